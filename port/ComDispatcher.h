@@ -6,6 +6,7 @@
 // do the same by plain calls, with a manual clock and no thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@ inline constexpr int kNoticeDataAvailable = 32257;  // parameter: unread bytes (
 inline constexpr int kNoticeTimerTrigger = 32259;   // parameter: the trigger's handle
 inline constexpr int kRingSize = 8192;
 inline constexpr int kLogKindPacket = 18;
+// Timer triggers one port can hold at a time.
+inline constexpr int kMaxTimerTriggers = 64;
 
 // Called directly on the dispatcher thread with every notice.
 using TEventTriggerProc = std::function<void(int notice, std::intptr_t parameter, std::intptr_t data)>;
@@ -49,8 +52,9 @@ public:
 
   // Copies exactly count unread bytes, oldest first, and returns count; copies
   // nothing and returns a negative code when fewer are unread. Only valid
-  // inside a data-available notice; the copied bytes leave the ring when the
-  // notice ends.
+  // inside a data-available notice, on the thread that delivers it. Each
+  // handler reads from the oldest unread byte; when the notice ends the bytes
+  // copied by the handler that took most leave the ring.
   int CopyUnread(std::uint8_t* destination, int count);
 
   // Free room in the ring, and appending received bytes (at most that room).
@@ -75,18 +79,16 @@ public:
   const TClock& Clock() const { return clock_; }
 
 private:
-  struct Handler;
-  struct Trigger;
-  // Implementation owned by the port layer.
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
   const TClock& clock_;
 };
 
 // The user-interface thread may have to run a hand-over that the dispatcher
 // thread is waiting for while it itself waits for the dispatcher thread
 // (closing the port, removing a handler). The program installs a function
-// that serves such waiting hand-overs; the port layer calls it in its waits.
+// that serves such waiting hand-overs; the port layer calls it in its waits,
+// on whichever thread waits, so the hook does nothing off its own thread.
 void SetWaitHook(std::function<void()> serve);
 // Waits until done() is true, calling the wait hook meanwhile.
 void WaitServing(const std::function<bool()>& done);

@@ -74,19 +74,24 @@ public:
   void SetDeviceLayer(TDeviceLayer v) { deviceLayer_ = v; }
   TTraceLevel Tracing() const { return tracing_; }
   void SetTracing(TTraceLevel v) { tracing_ = v; }
+  // tlOn switches the dispatcher's log on when the port opens.
   TTraceLevel Logging() const { return logging_; }
   void SetLogging(TTraceLevel v) { logging_ = v; }
   bool RS485Mode() const { return rs485_; }
   void SetRS485Mode(bool v) { rs485_ = v; }
 
+  // While the owner loads, SetOpen(true) only records the wish (Open() reads
+  // true) and the port opens in Loaded().
   bool Open() const;
   // True: opens (prompting for a port when ComNumber is 0); raises on failure
   // and leaves the port closed. False: closes; never raises; completes before
-  // it returns.
+  // it returns. Never called from a notice handler on the dispatcher thread.
   void SetOpen(bool open);
 
   // Port users, told of opening (last registered first), closing and closed,
-  // on the thread that opens or closes.
+  // on the thread that opens or closes, and of the port's destruction
+  // (registration order). Adding a user again replaces its procedure; removing
+  // one while the port is being destroyed is ignored.
   void AddPortUser(const void* user, TPortUserProc proc);
   void RemovePortUser(const void* user);
 
@@ -100,9 +105,13 @@ public:
   TNotifyEvent OnPortClose;
 
 protected:
+  void Loaded() override;
+
   // Back-end hooks: open the device and start feeding the dispatcher (raising
   // on failure, with nothing left acquired); stop feeding it and close the
-  // device, waiting for the feeding thread to end.
+  // device, waiting for the feeding thread to end. A subclass whose device
+  // needs closing calls SetOpen(false) in its own destructor: by the time this
+  // class's destructor runs, CloseDevice can no longer be reached.
   virtual void OpenDevice(TComDispatcher& dispatcher) = 0;
   virtual void CloseDevice() noexcept = 0;
 
@@ -125,10 +134,27 @@ private:
   TTraceLevel tracing_ = tlOff;
   TTraceLevel logging_ = tlOff;
   bool rs485_ = false;
-  // The rest is the port layer's own (state, users, dispatcher).
+
+  struct TPortUser {
+    const void* key;
+    TPortUserProc proc;
+  };
+  void ChoosePort();
+  void Close(bool closeDevice) noexcept;
+  void NotifyUsers(int code);
+
+  std::vector<std::shared_ptr<TPortUser>> users_;
+  std::unique_ptr<TComDispatcher> dispatcher_;
+  const TClock* clock_;
+  bool open_ = false;
+  bool openAfterLoad_ = false;
 };
 
+class TSerialDevice;
+
 // The component on a real serial device, through the operating system's back end.
+// InSize, OutSize, TapiMode, DeviceLayer, Tracing and RS485Mode are kept as
+// settings; the POSIX back end has nothing to apply them to.
 class TComPort final : public TCustomComPort {
 public:
   explicit TComPort(TComponent* owner);
@@ -137,6 +163,9 @@ public:
 protected:
   void OpenDevice(TComDispatcher& dispatcher) override;
   void CloseDevice() noexcept override;
+
+private:
+  std::unique_ptr<TSerialDevice> device_;
 };
 
 // Port numbers.

@@ -1,0 +1,33 @@
+#include <chrono>
+#include <mutex>
+
+#include "port/ComDispatcher.h"
+
+namespace port {
+
+namespace {
+
+std::mutex hookMutex;
+std::function<void()> waitHook;
+
+std::function<void()> CurrentHook() {
+  std::lock_guard lock(hookMutex);
+  return waitHook;
+}
+
+}  // namespace
+
+void SetWaitHook(std::function<void()> serve) {
+  std::lock_guard lock(hookMutex);
+  waitHook = std::move(serve);
+}
+
+void WaitServing(const std::function<bool()>& done) {
+  // Hand-overs come without a signal to this thread, so the wait polls.
+  while (!done()) {
+    if (auto serve = CurrentHook()) serve();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace port
