@@ -1,0 +1,57 @@
+#pragma once
+// Pseudo-terminals that stand in for serial devices in tests. The program
+// under test opens SlavePath() (mapped to a COM number through
+// DOZEDODUR_PORTS); the test writes the device's bytes into the master.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class TPty {
+public:
+  // Opens a pair in raw mode. The helper keeps the slave open too, so that the
+  // terminal keeps its settings and buffered bytes while the program under
+  // test opens and closes it. Throws std::runtime_error on failure.
+  TPty();
+  ~TPty();
+  TPty(const TPty&) = delete;
+  TPty& operator=(const TPty&) = delete;
+
+  const std::string& SlavePath() const { return slavePath_; }
+  int MasterFd() const { return master_; }
+  // The helper's own descriptor of the slave, for reading its settings.
+  int SlaveFd() const { return slave_; }
+
+  // Writes every byte (blocking while the terminal's buffer is full).
+  void Write(std::string_view bytes);
+  // Bytes the program sent to the device so far, without waiting.
+  std::string ReadSent();
+  // Closes the master: the slave side sees a hang-up and its path goes away.
+  void HangUp();
+
+private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slavePath_;
+};
+
+// "COM3=/dev/pts/4,COM7=/dev/pts/5": the text of DOZEDODUR_PORTS.
+std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries);
+
+// Sets DOZEDODUR_PORTS for its lifetime and restores the former value after.
+class TScopedPortMap {
+public:
+  explicit TScopedPortMap(const std::string& text);
+  ~TScopedPortMap();
+  TScopedPortMap(const TScopedPortMap&) = delete;
+  TScopedPortMap& operator=(const TScopedPortMap&) = delete;
+
+private:
+  std::optional<std::string> previous_;
+};
+
+}  // namespace testsupport
