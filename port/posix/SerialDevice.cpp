@@ -1,16 +1,75 @@
-#include "port/Backend.h"
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
 #include "port/SerialException.h"
+#include "port/posix/Posix.h"
 
 namespace port {
 
-struct TSerialDevice::TImpl {};
+struct TSerialDevice::TImpl {
+  std::string path;
+  TComDispatcher& dispatcher;
+  int fd = -1;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  std::atomic<bool> finished{false};
+  std::thread thread;
 
-TSerialDevice::TSerialDevice(std::string path, const TLineSettings&, TComDispatcher&) {
-  throw EOpenFailed(path + ": serial devices are not supported yet");
+  TImpl(std::string devicePath, TComDispatcher& d) : path(std::move(devicePath)), dispatcher(d) {}
+
+  ~TImpl() {
+    if (wakeRead >= 0) close(wakeRead);
+    if (wakeWrite >= 0) close(wakeWrite);
+    if (fd >= 0) CloseExclusive(fd, path);
+  }
+};
+
+TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TComDispatcher& dispatcher)
+    : impl_(std::make_unique<TImpl>(std::move(path), dispatcher)) {
+  TImpl& d = *impl_;
+  d.fd = OpenExclusive(d.path);
+  ApplyLineSettings(d.fd, d.path, settings);
+
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw EOpenFailed(d.path + ": creating the dispatcher's wake-up pipe failed: " + SystemReason(errno));
+  d.wakeRead = wake[0];
+  d.wakeWrite = wake[1];
+
+  try {
+    d.thread = std::thread([&d] {
+      try {
+        RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher);
+      } catch (const std::exception& e) {
+        std::cerr << "port: " << d.path << ": the dispatcher thread stopped: " << e.what() << '\n';
+      }
+      d.finished = true;
+    });
+  } catch (const std::system_error& e) {
+    throw EOpenFailed(d.path + ": starting the dispatcher thread failed: " + e.what());
+  }
+  dispatcher.SetThreadId(d.thread.get_id());
 }
 
-TSerialDevice::~TSerialDevice() = default;
-
-bool ProbeDevice(const std::string&) { return false; }
+TSerialDevice::~TSerialDevice() {
+  TImpl& d = *impl_;
+  if (std::this_thread::get_id() == d.thread.get_id()) {
+    std::cerr << "port: " << d.path << ": a port cannot be closed from its own notice handler\n";
+    std::abort();
+  }
+  const char stop = 1;
+  if (write(d.wakeWrite, &stop, 1) != 1)
+    std::cerr << "port: " << d.path << ": waking the dispatcher thread failed: " << SystemReason(errno) << '\n';
+  // The thread may be waiting for a hand-over to this thread: serve it while
+  // waiting.
+  WaitServing([&d] { return d.finished.load(); });
+  d.thread.join();
+  d.dispatcher.SetThreadId(std::thread::id());
+}
 
 }  // namespace port

@@ -1,0 +1,29 @@
+#pragma once
+// The POSIX back end's helpers, one concern per file.
+#include <atomic>
+#include <string>
+
+#include "port/Backend.h"
+
+namespace port {
+
+// ExclusiveOpen.cpp: opens a device for this program alone; raises the
+// failure's exception. CloseExclusive gives the device back.
+int OpenExclusive(const std::string& path);
+void CloseExclusive(int fd, const std::string& path) noexcept;
+
+// LineSettings.cpp: raw 8-bit input at the settings' speed and framing, with
+// the modem lines set as asked; raises ESetupFailed.
+void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& settings);
+
+// SystemError.cpp: the exception for a failed open() of path.
+[[noreturn]] void RaiseOpenError(const std::string& path, int error);
+std::string SystemReason(int error);
+
+// DeviceReader.cpp: the dispatcher thread's loop. Reads the device into the
+// dispatcher's ring and makes a pass whenever data comes and at least every
+// kPassIntervalMs, until wakeFd becomes readable.
+inline constexpr int kPassIntervalMs = 50;
+void RunDeviceReader(int fd, int wakeFd, const std::string& path, TComDispatcher& dispatcher);
+
+}  // namespace port
