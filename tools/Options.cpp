@@ -1,0 +1,133 @@
+#include "Options.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace sim {
+
+const char* const kHelpText = R"(Usage: receiver_sim [options]
+
+Simulates an AIS receiver on a serial line, as a port listening at 4800 baud
+(8N1) reads it, for trying out Doze-Dodur without hardware. It makes a
+pseudo-terminal and prints its path on the first line of standard output
+(or writes to the serial device given with --device), then waits for keys:
+
+  4   power-cycle the receiver as a 4800-baud receiver
+  3   power-cycle the receiver as a 38400-baud receiver
+  0   switch the receiver off (at once, in the middle of a line if need be)
+  q   quit (also Ctrl-C, SIGTERM, SIGHUP)
+  ?   show the keys
+
+When standard input ends, the simulator goes on until it is stopped by a
+signal. Bytes are written only while the receiver is on; a pseudo-terminal
+keeps them while nobody reads it, so power up once the program holds the port.
+
+What the receiver sends after power-up:
+  - "!PAIS,BAUD,<rate>*hh" CR LF at 4800 baud, whatever its output rate;
+  - then, at its output rate: "$GPRMC,000000,V,..." 150 ms after the baud
+    line and every second after, and AIS position reports as !AIVDM lines
+    heard at random (--ais-rate a second); a report that waits more than a
+    second for the busy line is dropped (at 4800 baud most are, in a busy
+    area; at 38400 baud all go out).
+
+The line and the reading UART, as modelled:
+  - Line: idle high; each character is a low start bit, eight data bits,
+    least significant first, and a high stop bit, each bit 1/rate long.
+    Characters of a line follow back to back. Switched off, the line idles
+    high, so a character cut short reads with its missing bits high.
+  - Reader: a UART at 4800 baud sampling 16 times per bit. Hunting, it takes
+    the first low sample as a start edge; a high level 8 samples later (the
+    start bit's middle) is a false start. It samples each data bit and the
+    stop bit in its middle and delivers the byte at the stop bit's middle.
+  - A low stop bit is a framing error: the byte is delivered as read, with
+    no mark, as a Linux port in raw mode without PARMRK or INPCK does. A
+    break (all bits low) is delivered as 0, and the reader waits for the line
+    to go high. After any other character it hunts from the next sample, so
+    a low stop bit counts as the next start bit.
+  - At 38400 baud one bit read at 4800 spans eight bits sent: what is read
+    is garbage, with no RMC line and no baud line in it.
+
+Options:
+  --device PATH      write to this serial device (set to 4800 8N1) instead of
+                     a new pseudo-terminal
+  --link PATH        also make PATH a symbolic link to the pseudo-terminal
+  --power-up RATE    power up at start as a RATE receiver (4800 or 38400)
+  --on-time SEC      switch the receiver off SEC seconds after each power-up
+                     (default: it stays on)
+  --off-time SEC     off period of a power cycle (default 0.3)
+  --ais-rate N       AIS reports heard per second (default 20)
+  --seed N           random seed of the first power-up (default 1); each
+                     power-up takes the next one
+  --log FILE         append timed events to FILE, one a line:
+                     "<ns on CLOCK_MONOTONIC> <event>", events power-up RATE,
+                     power-off, baud-line-end and rmc-line-end (the moment
+                     the line's last byte was written)
+  --help             show this text
+)";
+
+namespace {
+
+double ParseNumber(const std::string& option, const std::string& text, double low, double high) {
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty() || !std::isfinite(value) || value < low || value > high) {
+    std::ostringstream message;
+    message << option << " takes a number from " << low << " to " << high << ", not \"" << text << '"';
+    throw std::invalid_argument(message.str());
+  }
+  return value;
+}
+
+int ParseRate(const std::string& option, const std::string& text) {
+  if (text == "4800") return 4800;
+  if (text == "38400") return 38400;
+  throw std::invalid_argument(option + " takes 4800 or 38400, not \"" + text + "\"");
+}
+
+std::chrono::milliseconds Seconds(double s) {
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(s * 1000)));
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw std::invalid_argument("unknown option or missing value: " + a);
+    const std::string& v = args[++i];
+    if (a == "--device") {
+      o.device = v;
+    } else if (a == "--link") {
+      o.link = v;
+    } else if (a == "--power-up") {
+      o.powerUpRate = ParseRate(a, v);
+    } else if (a == "--on-time") {
+      o.power.onTime = Seconds(ParseNumber(a, v, 0.001, 86400));
+    } else if (a == "--off-time") {
+      o.power.offTime = Seconds(ParseNumber(a, v, 0, 3600));
+    } else if (a == "--ais-rate") {
+      o.power.aisPerSecond = ParseNumber(a, v, 0, 1000);
+    } else if (a == "--seed") {
+      o.power.firstSeed = static_cast<std::uint32_t>(ParseNumber(a, v, 0, 4294967295.0));
+    } else if (a == "--log") {
+      o.logPath = v;
+    } else {
+      throw std::invalid_argument("unknown option: " + a);
+    }
+  }
+  if (!o.device.empty() && !o.link.empty()) throw std::invalid_argument("--link goes with a pseudo-terminal, not --device");
+  return o;
+}
+
+}  // namespace sim

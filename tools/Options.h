@@ -1,0 +1,25 @@
+#pragma once
+// The simulator's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ReceiverPower.h"
+
+namespace sim {
+
+struct Options {
+  std::string device;              // empty: a new pseudo-terminal
+  std::string link;                // symbolic link to the pseudo-terminal
+  std::optional<int> powerUpRate;  // power up at start
+  std::string logPath;
+  PowerSettings power;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+Options ParseOptions(const std::vector<std::string>& args);
+
+extern const char* const kHelpText;
+
+}  // namespace sim

@@ -1,0 +1,100 @@
+#include "ReceiverTraffic.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "LineTime.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kFleetSize = 40;
+constexpr int kMinute = 10000;  // position unit per minute of arc
+constexpr int kHomeLatitude = (53 * 60 + 32) * kMinute;
+constexpr int kHomeLongitude = (9 * 60 + 58) * kMinute;
+
+std::int64_t SendTicks(const std::string& text, int bitTicks) {
+  return static_cast<std::int64_t>(text.size()) * 10 * bitTicks;
+}
+
+}  // namespace
+
+ReceiverTraffic::ReceiverTraffic(const TrafficSettings& settings)
+    : settings_(settings), random_(settings.seed), gap_(settings.aisPerSecond > 0 ? settings.aisPerSecond : 1.0) {
+  if (settings.outputRate != 4800 && settings.outputRate != 38400) {
+    throw std::invalid_argument("output rate must be 4800 or 38400");
+  }
+  std::uniform_int_distribution<int> mmsi(211000000, 211999999);
+  std::uniform_int_distribution<int> offset(-12 * kMinute, 12 * kMinute);
+  std::uniform_int_distribution<int> speed(0, 180);
+  std::uniform_int_distribution<int> course(0, 3599);
+  for (int i = 0; i < kFleetSize; ++i) {
+    PositionReport v;
+    v.mmsi = static_cast<std::uint32_t>(mmsi(random_));
+    v.latitude = kHomeLatitude + offset(random_);
+    v.longitude = kHomeLongitude + offset(random_);
+    v.speedTenths = speed(random_);
+    v.navStatus = v.speedTenths == 0 ? 5 : 0;
+    v.courseTenths = course(random_);
+    v.heading = v.courseTenths / 10;
+    fleet_.push_back(v);
+  }
+}
+
+void ReceiverTraffic::AdvanceArrival() {
+  if (settings_.aisPerSecond <= 0) {
+    nextArrival_ = std::numeric_limits<std::int64_t>::max();
+    return;
+  }
+  arrivalClock_ += gap_(random_);
+  nextArrival_ = static_cast<std::int64_t>(arrivalClock_ * static_cast<double>(kTicksPerSecond));
+}
+
+PositionReport ReceiverTraffic::NextReport(std::int64_t tick) {
+  std::uniform_int_distribution<std::size_t> pick(0, fleet_.size() - 1);
+  std::uniform_int_distribution<int> drift(-3, 3);
+  PositionReport& v = fleet_[pick(random_)];
+  if (v.speedTenths > 0) {
+    v.latitude += drift(random_) * 10;
+    v.longitude += drift(random_) * 10;
+  }
+  v.second = static_cast<int>((tick / kTicksPerSecond) % 60);
+  return v;
+}
+
+Sentence ReceiverTraffic::Next() {
+  if (!baudSent_) {
+    baudSent_ = true;
+    Sentence baud{0, BitTicks(kReadRate), LineKind::baud, BaudLine(settings_.outputRate)};
+    lineFree_ = SendTicks(baud.text, baud.bitTicks);
+    rmcDue_ = lineFree_ + MillisecondsToTicks(kFirstRmcDelayMs);
+    arrivalClock_ = static_cast<double>(rmcDue_) / static_cast<double>(kTicksPerSecond);
+    AdvanceArrival();
+    return baud;
+  }
+  const int bitTicks = BitTicks(settings_.outputRate);
+  for (;;) {
+    const std::int64_t start = std::max(lineFree_, std::min(rmcDue_, nextArrival_));
+    Sentence s{start, bitTicks, LineKind::rmc, {}};
+    if (rmcDue_ <= start) {
+      s.text = RmcLine();
+      rmcDue_ += MillisecondsToTicks(kRmcPeriodMs);
+    } else {
+      const std::int64_t arrival = nextArrival_;
+      AdvanceArrival();
+      if (start - arrival > MillisecondsToTicks(kMaxQueueWaitMs)) {
+        ++dropped_;
+        continue;
+      }
+      s.kind = LineKind::ais;
+      s.text = AivdmLine(NextReport(start), channel_);
+      channel_ = channel_ == 'A' ? 'B' : 'A';
+    }
+    lineFree_ = start + SendTicks(s.text, bitTicks);
+    return s;
+  }
+}
+
+}  // namespace sim

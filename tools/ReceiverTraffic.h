@@ -1,0 +1,69 @@
+#pragma once
+// What a powered-up receiver sends, line by line, and when it starts each
+// line on its transmit wire.
+//
+// At power-up it sends the baud line at 4800 baud; then, at its output rate,
+// the RMC report of its GPS 150 ms after the baud line and every second after,
+// and between them the AIS reports it hears, which come in at random (a
+// Poisson stream) from the first RMC report on. Lines leave back to back,
+// first come first served, the RMC report first when it is due; an AIS report
+// that has waited longer than a second is dropped, as a receiver with a full
+// output queue does. At 4800 baud the line fills up in a busy area and many
+// reports are dropped; at 38400 baud all of them go out.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ReceiverSentences.h"
+
+namespace sim {
+
+enum class LineKind { none, baud, rmc, ais };
+
+struct Sentence {
+  std::int64_t start = 0;  // ticks after power-up
+  int bitTicks = 0;
+  LineKind kind = LineKind::none;
+  std::string text;
+};
+
+struct TrafficSettings {
+  int outputRate = 4800;         // 4800 or 38400
+  std::uint32_t seed = 1;
+  double aisPerSecond = 20.0;    // AIS reports heard per second
+};
+
+inline constexpr std::int64_t kFirstRmcDelayMs = 150;
+inline constexpr std::int64_t kRmcPeriodMs = 1000;
+inline constexpr std::int64_t kMaxQueueWaitMs = 1000;
+
+class ReceiverTraffic {
+public:
+  explicit ReceiverTraffic(const TrafficSettings& settings);
+
+  // The next line the receiver starts sending; each starts at or after the
+  // end of the one before.
+  Sentence Next();
+
+  // AIS reports dropped so far because the output queue was full.
+  long Dropped() const { return dropped_; }
+
+private:
+  PositionReport NextReport(std::int64_t tick);
+  void AdvanceArrival();
+
+  TrafficSettings settings_;
+  std::mt19937 random_;
+  std::exponential_distribution<double> gap_;
+  std::vector<PositionReport> fleet_;
+  bool baudSent_ = false;
+  std::int64_t lineFree_ = 0;
+  std::int64_t rmcDue_ = 0;
+  std::int64_t nextArrival_ = 0;
+  double arrivalClock_ = 0;  // seconds, unrounded
+  char channel_ = 'A';
+  long dropped_ = 0;
+};
+
+}  // namespace sim

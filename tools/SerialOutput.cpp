@@ -1,0 +1,91 @@
+#include "SerialOutput.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <system_error>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void MakeRaw(int fd, const std::string& name, bool set4800) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) ThrowErrno("cannot read the line settings of " + name);
+  cfmakeraw(&t);
+  if (set4800) {
+    t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
+    t.c_cflag |= CS8 | CLOCAL;
+    if (cfsetispeed(&t, B4800) != 0 || cfsetospeed(&t, B4800) != 0) ThrowErrno("cannot set 4800 baud on " + name);
+  }
+  if (tcsetattr(fd, TCSANOW, &t) != 0) ThrowErrno("cannot set the line settings of " + name);
+}
+
+}  // namespace
+
+SerialOutput::SerialOutput(int fd, std::string path, std::string linkPath)
+    : fd_(fd), path_(std::move(path)), linkPath_(std::move(linkPath)) {}
+
+SerialOutput::SerialOutput(SerialOutput&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), linkPath_(std::exchange(other.linkPath_, {})) {}
+
+SerialOutput::~SerialOutput() {
+  if (!linkPath_.empty() && unlink(linkPath_.c_str()) != 0) {
+    std::cerr << "receiver_sim: cannot remove the link " << linkPath_ << ": " << std::strerror(errno) << '\n';
+  }
+  if (fd_ >= 0) close(fd_);
+}
+
+SerialOutput SerialOutput::NewPseudoTerminal(const std::string& linkPath) {
+  const int fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowErrno("cannot create a pseudo-terminal");
+  SerialOutput out(fd, {}, {});
+  if (grantpt(fd) != 0 || unlockpt(fd) != 0) ThrowErrno("cannot unlock the pseudo-terminal");
+  const char* name = ptsname(fd);
+  if (name == nullptr) ThrowErrno("cannot name the pseudo-terminal");
+  out.path_ = name;
+  // Raw, so that nothing written on this end is translated on its way.
+  MakeRaw(fd, "the pseudo-terminal", false);
+  if (!linkPath.empty()) {
+    if (symlink(out.path_.c_str(), linkPath.c_str()) != 0) ThrowErrno("cannot make the link " + linkPath);
+    out.linkPath_ = linkPath;
+  }
+  return out;
+}
+
+SerialOutput SerialOutput::OpenDevice(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowErrno("cannot open " + path);
+  SerialOutput out(fd, path, {});
+  MakeRaw(fd, path, true);
+  return out;
+}
+
+std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(fd_, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      ThrowErrno("cannot write to " + path_);
+    } else {
+      break;
+    }
+  }
+  return done;
+}
+
+}  // namespace sim

@@ -1,0 +1,39 @@
+#pragma once
+// Where the simulated receiver's bytes go: a new pseudo-terminal whose other
+// end a program opens as its serial port, or a serial device the user names.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+class SerialOutput {
+public:
+  SerialOutput(const SerialOutput&) = delete;
+  SerialOutput& operator=(const SerialOutput&) = delete;
+  ~SerialOutput();
+
+  // A pseudo-terminal in raw mode; Path() is the end to open as a port. With
+  // a link path, a symbolic link to it is made there and removed at the end.
+  static SerialOutput NewPseudoTerminal(const std::string& linkPath);
+  // A serial device set to 4800 baud, 8N1, raw, no flow control.
+  static SerialOutput OpenDevice(const std::string& path);
+
+  SerialOutput(SerialOutput&& other) noexcept;
+
+  const std::string& Path() const { return path_; }
+
+  // Writes without blocking. Returns the number of bytes taken; what is not
+  // taken is lost, as on a line nobody reads. Throws std::system_error on a
+  // failure other than a full queue.
+  std::size_t Write(const std::uint8_t* bytes, std::size_t count);
+
+private:
+  SerialOutput(int fd, std::string path, std::string linkPath);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string linkPath_;
+};
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+// receiver_sim: a simulated AIS receiver on a pseudo-terminal or serial device.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLoop.h"
+#include "EventLog.h"
+#include "Options.h"
+#include "ReceiverPower.h"
+#include "SerialOutput.h"
+
+int main(int argc, char** argv) {
+  sim::Options options;
+  try {
+    options = sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::cerr << "receiver_sim: " << e.what() << "\nTry receiver_sim --help.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << sim::kHelpText;
+    return 0;
+  }
+  try {
+    sim::EventLog log(options.logPath);
+    sim::SerialOutput output = options.device.empty() ? sim::SerialOutput::NewPseudoTerminal(options.link)
+                                                      : sim::SerialOutput::OpenDevice(options.device);
+    log.Say(output.Path());
+    log.Say(sim::kKeysText);
+    sim::ReceiverPower power(output, log, options.power);
+    if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
+    sim::RunCommandLoop(power, log);
+    log.Say("Quit.");
+  } catch (const std::exception& e) {
+    std::cerr << "receiver_sim: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
