@@ -1,9 +1,11 @@
 #pragma once
 // A detector of packets in the bytes received on one serial port.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "packet/Pattern.h"
 #include "port/ComPort.h"
 #include "port/Component.h"
 
@@ -73,8 +75,61 @@ protected:
   void AfterFormLoaded() override;
   void Notification(port::TComponent* component, port::TOperation operation) override;
 
-  // The rest (internal state, Arm, Disarm, Restart, ScanBytes, HandleTimeout)
-  // is the packet layer's own.
+private:
+  friend class TDataPacketManager;
+
+  // Sub-codes of the dispatch log entries a detector writes.
+  enum TLogCode {
+    lcEnable = 242, lcDisable = 243, lcStringPacket = 244, lcSizePacket = 245, lcTimeout = 246,
+    lcStartStr = 247, lcEndStr = 248, lcIdle = 249, lcWaiting = 250, lcCollecting = 251,
+  };
+
+  // Runs f with the manager's lock held (directly when unbound).
+  template <typename F> void Guarded(F&& f);
+
+  void ApplyEnabled(bool v);
+  void CheckSettings() const;
+  void Arm();
+  void ArmAfterEvent();
+  void Disarm();
+  void Restart();
+  void SetState(TDetectorState s);
+  void ScanBytes(int from);
+  int ScanWaiting(int pos);
+  bool ScanCollecting(int pos);
+  void CompletePacket(bool byCount);
+  void HandleTimeout();
+  void RaiseEvents(const std::uint8_t* data, int size);
+  void RaiseTimeout();
+  // With no bytes the entry names the detector.
+  void WriteLog(TLogCode code, std::string bytes = {}) const;
+
+  // Published properties.
+  std::atomic<bool> enabled_{false};
+  bool autoEnable_ = true;
+  TPacketStartCond startCond_ = scString;
+  TPacketEndSet endCond_;
+  std::string startString_;
+  std::string endString_;
+  bool ignoreCase_ = true;
+  port::TCustomComPort* comPort_ = nullptr;
+  std::int32_t packetSize_ = 0;
+  bool includeStrings_ = true;
+  std::int32_t timeOut_ = 2184;
+
+  // Matching state, guarded by the manager's lock.
+  TDataPacketManager* manager_ = nullptr;
+  std::atomic<TDetectorState> state_{dsIdle};
+  TPattern startPattern_;
+  TPattern endPattern_;
+  std::int32_t startIndex_ = -1;
+  std::int32_t startMatched_ = 0;
+  std::int32_t endMatched_ = 0;
+  std::int32_t sizeLimit_ = 0;
+  std::int32_t packetData_ = 0;
+  std::int32_t packetLength_ = 0;
+  bool armPending_ = false;
+  bool collectPending_ = false;
 };
 
 }  // namespace packet

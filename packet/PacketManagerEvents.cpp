@@ -1,0 +1,127 @@
+// The manager's operations under its lock, the collection, the event state
+// and the hand-over of events to the user-interface thread.
+#include <algorithm>
+
+#include "packet/DataPacket.h"
+#include "packet/HandOver.h"
+#include "packet/PacketManager.h"
+#include "port/SerialException.h"
+
+namespace packet {
+
+void TDataPacketManager::Operate(const std::function<void()>& op) {
+  std::exception_ptr failure;
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      op();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // A re-offer that op asked for runs after op has finished, never inside it.
+    RunPendingProcessing();
+  }
+  ReportDeferred();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TDataPacketManager::Defer(const void* sender, std::exception_ptr error) {
+  failures_.push_back(TDeferredFailure{sender, std::move(error)});
+}
+
+void TDataPacketManager::ReportDeferred() {
+  std::vector<TDeferredFailure> failures;
+  {
+    std::lock_guard lock(mutex_);
+    failures.swap(failures_);
+  }
+  THandOver* h = HandOver();
+  for (auto& f : failures) {
+    if (h != nullptr && !h->InUiThread())
+      h->Post([f] { HandleApplicationException(f.sender, f.error); });
+    else
+      HandleApplicationException(f.sender, f.error);
+  }
+}
+
+void TDataPacketManager::BeginCollect(TDataPacket* d, std::int32_t ticks) {
+  collector_ = d;
+  // A negative time-out is no limit, like 0.
+  if (ticks > 0 && timerHandle_ != 0 && port_ != nullptr)
+    if (port::TComDispatcher* disp = port_->Dispatcher()) disp->SetTimerTrigger(timerHandle_, ticks, true);
+  for (std::size_t i = 0; i < detectors_.size(); ++i)
+    if (detectors_[i] != d) detectors_[i]->Restart();
+}
+
+void TDataPacketManager::EndCollect(TDataPacket* d) {
+  if (timerHandle_ != 0 && port_ != nullptr) {
+    if (port::TComDispatcher* disp = port_->Dispatcher()) {
+      const int result = disp->SetTimerTrigger(timerHandle_, 0, false);
+      // Reported after the operation, so that the collection still ends cleanly.
+      if (result < 0 && !d->Loading()) {
+        try {
+          port::RaiseIfError(result);
+        } catch (...) {
+          Defer(d, std::current_exception());
+        }
+      }
+    }
+  }
+  collector_ = nullptr;
+  ProcessData(0);
+}
+
+void TDataPacketManager::BeginEvent() {
+  if (eventRunning_) return;
+  eventRunning_ = true;
+  for (TDataPacket* d : detectors_)
+    if (d->enabled_) d->Disarm();
+}
+
+void TDataPacketManager::EndEvent() {
+  if (!eventRunning_) return;
+  eventRunning_ = false;
+  for (std::size_t i = 0; i < detectors_.size(); ++i)
+    if (detectors_[i]->enabled_) detectors_[i]->ArmAfterEvent();
+  // The pending re-offer is run by the loop of the operation around the event.
+  if (releaseAfterEvent_) {
+    releaseAfterEvent_ = false;
+    if (detectors_.empty()) PostRelease();
+  }
+}
+
+bool TDataPacketManager::RunEvent(TDataPacket* d, const std::uint8_t* data, int size, const TRaise& raise) {
+  // The handler gets a copy: the buffer may change or go while it runs.
+  eventBytes_.assign(data, data + size);
+  eventDetector_ = d;
+  handingOver_ = true;
+
+  THandOver* h = HandOver();
+  port::TComDispatcher* disp = port_ != nullptr ? port_->Dispatcher() : nullptr;
+  const bool synchronize = h != nullptr && disp != nullptr && disp->HasThread() && !h->InUiThread();
+  auto handler = [&] {
+    handlerThread_ = std::this_thread::get_id();
+    if (eventDetector_ == d) raise(eventBytes_.data(), size);
+    handlerThread_ = std::thread::id();
+  };
+
+  mutex_.unlock();
+  try {
+    if (synchronize)
+      h->Synchronize(handler);
+    else
+      handler();
+  } catch (...) {
+    mutex_.lock();
+    Defer(d, std::current_exception());
+    mutex_.unlock();
+  }
+  mutex_.lock();
+
+  handingOver_ = false;
+  const bool bound = eventDetector_ == d;
+  eventDetector_ = nullptr;
+  return bound;
+}
+
+}  // namespace packet
