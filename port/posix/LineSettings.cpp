@@ -53,14 +53,7 @@ void SetModemLine(int fd, const std::string& path, int line, bool raised) {
 
 }  // namespace
 
-void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& settings) {
-  const auto speed = SpeedConstant(settings.baud);
-  if (!speed) throw ESetupFailed(path + ": " + std::to_string(settings.baud) + " baud is not supported on this system");
-  if ((settings.hwFlow & (hfOutDSR | hfControlDTR)) != 0)
-    throw ESetupFailed(path + ": DSR/DTR flow control is not available on this system");
-
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) throw ESetupFailed(path + ": reading the line settings failed: " + SystemReason(errno));
+void MakeLineTermios(termios& t, const TLineSettings& settings) {
   // Raw: every byte as the line delivers it, framing and parity errors
   // included, nothing echoed or translated.
   cfmakeraw(&t);
@@ -73,6 +66,17 @@ void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& set
   if (settings.swFlow == swfTransmit || settings.swFlow == swfBoth) t.c_iflag |= IXON;
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
+}
+
+void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& settings) {
+  const auto speed = SpeedConstant(settings.baud);
+  if (!speed) throw ESetupFailed(path + ": " + std::to_string(settings.baud) + " baud is not supported on this system");
+  if ((settings.hwFlow & (hfOutDSR | hfControlDTR)) != 0)
+    throw ESetupFailed(path + ": DSR/DTR flow control is not available on this system");
+
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) throw ESetupFailed(path + ": reading the line settings failed: " + SystemReason(errno));
+  MakeLineTermios(t, settings);
   if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSANOW, &t) != 0)
     throw ESetupFailed(path + ": applying the line settings failed: " + SystemReason(errno));
 

@@ -1,6 +1,7 @@
 #pragma once
 // The POSIX back end's helpers, one concern per file.
-#include <atomic>
+#include <termios.h>
+
 #include <string>
 
 #include "port/Backend.h"
@@ -12,9 +13,11 @@ namespace port {
 int OpenExclusive(const std::string& path);
 void CloseExclusive(int fd, const std::string& path) noexcept;
 
-// LineSettings.cpp: raw 8-bit input at the settings' speed and framing, with
-// the modem lines set as asked; raises ESetupFailed.
+// LineSettings.cpp: raw input at the settings' speed and framing, with the
+// modem lines set as asked; raises ESetupFailed. MakeLineTermios is the part
+// that turns the settings into terminal flags (all but the speed).
 void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& settings);
+void MakeLineTermios(termios& t, const TLineSettings& settings);
 
 // SystemError.cpp: the exception for a failed open() of path.
 [[noreturn]] void RaiseOpenError(const std::string& path, int error);
