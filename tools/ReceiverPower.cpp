@@ -130,6 +130,8 @@ void ReceiverPower::Run() {
       wake_.wait_until(lock, wakeAt);
     }
   }
+  // Quitting switches the receiver off, whatever was still to come.
+  SwitchOff(Clock::now());
 }
 
 }  // namespace sim

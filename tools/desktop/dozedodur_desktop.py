@@ -1,0 +1,261 @@
+"""Sees and drives the real Doze-Dodur window from outside, the way assistive
+technology and desktop test tools do: the accessibility tree (AT-SPI) for
+windows, texts and buttons, xdotool for keys, and the X keyboard extension's
+bell notifications for the beep. Also starts and stops the receiver simulator.
+
+Every wait has a deadline and fails with a message saying what was missing.
+"""
+import ctypes
+import os
+import subprocess
+import threading
+import time
+
+import pyatspi
+
+MAIN_WINDOW_TITLE = "Tarnel Doze-Dodur"
+BOX_TITLE = "Informationen"
+
+
+class Failure(Exception):
+    """Something the user would have seen did not appear in time."""
+
+
+def wait_for(what, probe, timeout, interval=0.05):
+    """Polls probe() until it returns something true; fails after timeout s."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _safe(call, default=None):
+    # Objects of a window that has just gone raise on every query.
+    try:
+        return call()
+    except Exception:  # noqa: BLE001 - any AT-SPI error means "gone"
+        return default
+
+
+def _children(acc):
+    count = _safe(lambda: acc.childCount, 0)
+    for i in range(count):
+        child = _safe(lambda i=i: acc.getChildAtIndex(i))
+        if child is not None:
+            yield child
+
+
+def _descendants(acc):
+    for child in _children(acc):
+        yield child
+        yield from _descendants(child)
+
+
+def is_showing(acc):
+    return bool(_safe(lambda: acc.getState().contains(pyatspi.STATE_SHOWING), False))
+
+
+def find_application(pid, timeout=30):
+    """The program's node in the accessibility tree, found by process id."""
+
+    def look():
+        for app in _children(pyatspi.Registry.getDesktop(0)):
+            if _safe(app.get_process_id) == pid:
+                return app
+        return None
+
+    return wait_for(f"process {pid} in the accessibility tree", look, timeout)
+
+
+def main_window(app, timeout=30):
+    def look():
+        for w in _children(app):
+            if _safe(lambda w=w: w.name) == MAIN_WINDOW_TITLE and is_showing(w):
+                return w
+        return None
+
+    return wait_for(f'the main window "{MAIN_WINDOW_TITLE}"', look, timeout)
+
+
+class Box:
+    """A message box as the screen shows it: its title, text and OK button."""
+
+    def __init__(self, acc):
+        self.acc = acc
+        self.title = _safe(lambda: acc.name, "")
+        labels = [_safe(lambda d=d: d.name, "") for d in _descendants(acc)
+                  if _safe(d.getRole) == pyatspi.ROLE_LABEL]
+        self.text = next((t for t in labels if t), "")
+
+    def press_ok(self, timeout=10):
+        """Presses "OK" as a pointer would and waits until the box has gone."""
+        button = next((d for d in _descendants(self.acc)
+                       if _safe(d.getRole) == pyatspi.ROLE_PUSH_BUTTON and _safe(lambda d=d: d.name) == "OK"), None)
+        if button is None:
+            raise Failure(f'box "{self.title}" ({self.text!r}) has no "OK" button')
+        press_button(button)
+        wait_for(f'box "{self.title}" ({self.text!r}) to close', lambda: not is_showing(self.acc), timeout)
+
+
+def press_button(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+
+
+def showing_boxes(app):
+    return [Box(w) for w in _children(app)
+            if _safe(w.getRole) == pyatspi.ROLE_ALERT and is_showing(w)]
+
+
+def wait_for_box(app, timeout, text=None):
+    """The first showing message box (with this text, if given)."""
+
+    def look():
+        for box in showing_boxes(app):
+            if box.text and (text is None or box.text == text):
+                return box
+        return None
+
+    what = f"a message box saying {text!r}" if text else "a message box"
+    try:
+        return wait_for(what, look, timeout)
+    except Failure as failure:
+        seen = [(b.title, b.text) for b in showing_boxes(app)]
+        raise Failure(f"{failure}; boxes showing: {seen or 'none'}") from None
+
+
+def press_button_named(app, name, timeout=10):
+    def look():
+        for d in _descendants(app):
+            if _safe(d.getRole) == pyatspi.ROLE_PUSH_BUTTON and _safe(lambda d=d: d.name) == name and is_showing(d):
+                return d
+        return None
+
+    press_button(wait_for(f'a "{name}" button', look, timeout))
+
+
+def press_enter_in_window(title, timeout=10):
+    """Focuses the X window with this title and presses Enter in it."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
+                           capture_output=True, text=True, timeout=timeout)
+    ids = found.stdout.split()
+    if found.returncode != 0 or not ids:
+        raise Failure(f'no window titled "{title}" for xdotool: {found.stderr.strip()}')
+    # Focus first and press without --window: a synthetic key sent to a
+    # window can leave the key stuck down in Xvfb.
+    subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=True, timeout=timeout)
+    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=timeout)
+
+
+def holds_open(pid, path):
+    """True while process pid has path open (its serial port)."""
+    target = os.path.realpath(path)
+    try:
+        fds = os.listdir(f"/proc/{pid}/fd")
+    except OSError:
+        return False
+    for fd in fds:
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}") == target:
+                return True
+        except OSError:
+            continue
+    return False
+
+
+class BellListener:
+    """Notes the monotonic time of every X bell (XKB bell notification)."""
+
+    _XKB_USE_CORE_KBD = 0x0100
+    _XKB_BELL_NOTIFY_MASK = 1 << 8
+    _XKB_BELL_NOTIFY = 8
+    _XKB_TYPE_OFFSET = 40  # of xkb_type in XkbAnyEvent on 64-bit systems
+
+    def __init__(self):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
+        x11.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        self._x11 = x11
+        self._display = x11.XOpenDisplay(None)
+        if not self._display:
+            raise Failure(f"cannot open the X display {os.environ.get('DISPLAY')!r} to hear the bell")
+        opcode, event_base, error_base = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(1), ctypes.c_int(0)
+        if not x11.XkbQueryExtension(self._display, ctypes.byref(opcode), ctypes.byref(event_base),
+                                     ctypes.byref(error_base), ctypes.byref(major), ctypes.byref(minor)):
+            raise Failure("the X server has no keyboard extension: the bell cannot be heard")
+        self._event_base = event_base.value
+        x11.XkbSelectEvents(self._display, self._XKB_USE_CORE_KBD, self._XKB_BELL_NOTIFY_MASK,
+                            self._XKB_BELL_NOTIFY_MASK)
+        x11.XSync(self._display, 0)
+        self._lock = threading.Lock()
+        self._bells = []
+        threading.Thread(target=self._listen, daemon=True).start()
+
+    def _listen(self):
+        event = ctypes.create_string_buffer(192)
+        while True:
+            self._x11.XNextEvent(self._display, event)
+            now = time.monotonic_ns()
+            kind = int.from_bytes(event.raw[0:4], "little")
+            xkb_type = int.from_bytes(event.raw[self._XKB_TYPE_OFFSET:self._XKB_TYPE_OFFSET + 4], "little")
+            if kind == self._event_base and xkb_type == self._XKB_BELL_NOTIFY:
+                with self._lock:
+                    self._bells.append(now)
+
+    def bells(self):
+        with self._lock:
+            return list(self._bells)
+
+
+class Simulator:
+    """The receiver simulator on a new pseudo-terminal, driven by its keys."""
+
+    def __init__(self, binary, *options):
+        self.process = subprocess.Popen([binary, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
+        line = self._first_line(timeout=10)
+        if not line.startswith("/dev/"):
+            raise Failure(f"the simulator printed {line!r} instead of its pseudo-terminal")
+        self.path = line
+
+    def _first_line(self, timeout):
+        result = []
+        reader = threading.Thread(target=lambda: result.append(self.process.stdout.readline().strip()),
+                                  daemon=True)
+        reader.start()
+        reader.join(timeout)
+        if not result:
+            self.stop()
+            raise Failure(f"the simulator printed no pseudo-terminal path within {timeout} s")
+        # Keep reading so that its messages never fill the pipe.
+        threading.Thread(target=lambda: [None for _ in self.process.stdout], daemon=True).start()
+        return result[0]
+
+    def key(self, k):
+        self.process.stdin.write(k)
+        self.process.stdin.flush()
+
+    def stop(self):
+        stop_process(self.process)
+
+
+def stop_process(process, grace=5):
+    """SIGTERM, then SIGKILL after grace seconds. Returns the exit code."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(grace)
+    return process.returncode
