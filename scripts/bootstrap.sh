@@ -9,7 +9,7 @@ PACKAGES="
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
 "
 
 missing=""

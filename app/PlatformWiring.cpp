@@ -1,0 +1,20 @@
+#include "app/PlatformWiring.h"
+
+#include "app/qt/ComSelectForm.h"
+#include "app/qt/ExceptionBox.h"
+#include "packet/HandOver.h"
+#include "port/ComDispatcher.h"
+#include "port/ComPort.h"
+
+TPlatformWiring::TPlatformWiring() {
+  packet::SetHandOver(&handOver_);
+  packet::SetApplicationExceptionHandler(platform::ShowException);
+  port::SetWaitHook([this] { handOver_.ServePending(); });
+  port::SetPortPrompt(platform::PromptForPort);
+}
+
+TPlatformWiring::~TPlatformWiring() {
+  port::SetPortPrompt(nullptr);
+  port::SetWaitHook(nullptr);
+  packet::SetHandOver(nullptr);
+}

@@ -1,0 +1,27 @@
+// Program start: the application object, our platform layer, the main
+// window, the event loop, and an orderly end.
+#include <QApplication>
+
+#include "app/PlatformWiring.h"
+#include "app/Unit1.h"
+#include "app/qt/QuitSignals.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  TPlatformWiring wiring;
+
+  // SIGTERM and SIGINT close the window as the user does; exit() also ends
+  // the loops of boxes open at that moment.
+  bool signalled = false;
+  platform::TQuitSignals quitSignals([&signalled] {
+    signalled = true;
+    if (Form1 != nullptr) Form1->close();
+    QCoreApplication::exit(0);
+  });
+
+  new TForm1;  // sets Form1
+  if (!signalled) QApplication::exec();
+  // The port is released with the window's components.
+  delete Form1;
+  return 0;
+}

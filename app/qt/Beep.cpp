@@ -1,0 +1,10 @@
+#include "app/qt/Beep.h"
+
+#include <QApplication>
+
+namespace platform {
+
+// Qt has only the one beep, so the type selects nothing.
+void MessageBeep(unsigned /*type*/) { QApplication::beep(); }
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The timer: never early, repeats while enabled, and a detector's event that
+// is already waiting goes before a due timer event.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "app/qt/Timer.h"
+#include "port/Component.h"
+#include "tests/app/GuiScript.h"
+
+using namespace guitest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct TimerFixture {
+  port::TComponent owner{nullptr};
+  platform::TTimer* timer = nullptr;
+  std::vector<Clock::time_point> events;  // touched on the user-interface thread only
+
+  TimerFixture() {
+    timer = new platform::TTimer(&owner);
+    timer->SetEnabled(false);
+    timer->SetInterval(500);
+    timer->OnTimer = [this](port::TComponent*) { events.push_back(Clock::now()); };
+  }
+};
+
+}  // namespace
+
+TEST(Timer, FiresEveryIntervalAndNeverEarly) {
+  TimerFixture f;
+  Clock::time_point started;
+  RunScript([&] {
+    OnGui([&] {
+      started = Clock::now();
+      f.timer->SetEnabled(true);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return f.events.size() >= 3; }));
+    OnGui([&] { f.timer->SetEnabled(false); });
+  });
+  ASSERT_GE(f.events.size(), 3u);
+  EXPECT_GE(f.events[0] - started, std::chrono::milliseconds(500));
+  for (std::size_t i = 1; i < f.events.size(); ++i) EXPECT_GE(f.events[i] - f.events[i - 1], std::chrono::milliseconds(500));
+}
+
+TEST(Timer, DisabledRaisesNothingAndReenablingStartsAFullInterval) {
+  TimerFixture f;
+  Clock::time_point restarted;
+  RunScript([&] {
+    OnGui([&] { f.timer->SetEnabled(true); });
+    std::this_thread::sleep_for(300ms);
+    OnGui([&] {
+      f.timer->SetEnabled(false);
+      restarted = Clock::now();
+      f.timer->SetEnabled(true);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !f.events.empty(); }));
+    OnGui([&] { f.timer->SetEnabled(false); });
+  });
+  ASSERT_FALSE(f.events.empty());
+  EXPECT_GE(f.events[0] - restarted, std::chrono::milliseconds(500));
+}
+
+TEST(Timer, AWaitingHandOverThatStopsTheTimerGoesFirst) {
+  TimerFixture f;
+  std::atomic<bool> busy = false;
+  RunScript([&] {
+    // Keep the user-interface thread busy past the interval while a
+    // detector's event queues up behind it: both are due when it is free.
+    OnGuiLater([&] {
+      f.timer->SetEnabled(true);
+      busy = true;
+      std::this_thread::sleep_for(700ms);
+    });
+    while (!busy) std::this_thread::sleep_for(1ms);
+    HandOver().Synchronize([&] { f.timer->SetEnabled(false); });
+    OnGui([] {});  // one more turn of the loop
+  });
+  EXPECT_TRUE(f.events.empty());
+  EXPECT_FALSE(f.timer->Enabled());
+}
