@@ -99,7 +99,7 @@ private:
   bool ScanCollecting(int pos);
   void CompletePacket(bool byCount);
   void HandleTimeout();
-  void RaiseEvents(const std::uint8_t* data, int size);
+  void RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size);
   void RaiseTimeout();
   // With no bytes the entry names the detector.
   void WriteLog(TLogCode code, std::string bytes = {}) const;

@@ -113,7 +113,7 @@ void TDataPacket::CompletePacket(bool byCount) {
 
   // This detector may be gone once its handler has returned.
   const bool bound = m->RunEvent(this, data, packetLength_,
-                                 [this](const std::uint8_t* bytes, int size) { RaiseEvents(bytes, size); });
+                                 [this, m](const std::uint8_t* bytes, int size) { RaiseEvents(m, bytes, size); });
   m->RemoveBytes(first, raw);
   if (bound && autoEnable_) ApplyEnabled(true);
   m->EndEvent();
@@ -129,22 +129,22 @@ void TDataPacket::HandleTimeout() {
   m->EndEvent();
 }
 
-void TDataPacket::RaiseEvents(const std::uint8_t* data, int size) {
-  // Copies: a handler may destroy its own detector.
-  const TPacketNotifyEvent onPacket = OnPacket;
-  const TStringPacketNotifyEvent onString = OnStringPacket;
+// A handler may destroy its own detector: each handler is copied before it
+// runs, and OnStringPacket is skipped when OnPacket unbound the detector.
+void TDataPacket::RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size) {
   try {
-    if (onPacket) onPacket(this, data, size);
-    if (onString) onString(this, std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)));
+    if (const TPacketNotifyEvent onPacket = OnPacket) onPacket(this, data, size);
+    if (!m->EventBound(this)) return;
+    if (const TStringPacketNotifyEvent onString = OnStringPacket)
+      onString(this, std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)));
   } catch (...) {
     HandleApplicationException(this, std::current_exception());
   }
 }
 
 void TDataPacket::RaiseTimeout() {
-  const port::TNotifyEvent onTimeout = OnTimeout;
   try {
-    if (onTimeout) onTimeout(this);
+    if (const port::TNotifyEvent onTimeout = OnTimeout) onTimeout(this);
   } catch (...) {
     HandleApplicationException(this, std::current_exception());
   }

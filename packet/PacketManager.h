@@ -55,6 +55,8 @@ public:
   // lock released. Returns false when the detector left the manager meanwhile.
   using TRaise = std::function<void(const std::uint8_t* data, int size)>;
   bool RunEvent(TDataPacket* d, const std::uint8_t* data, int size, const TRaise& raise);
+  // Whether d is still bound while its event's handlers run.
+  bool EventBound(const TDataPacket* d) const { return eventDetector_ == d; }
   void RemoveBytes(std::int32_t first, std::int32_t count);
   void DiscardBuffer();
   void ProcessData(std::int32_t from);
