@@ -1,0 +1,188 @@
+// Deliveries from a dispatcher thread: the handler runs on the test's thread
+// (the user-interface thread here) while the dispatcher waits, and closing or
+// unbinding meanwhile waits for that delivery instead of pulling its bytes
+// away. Then a bounded stress run on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+
+#include "packet/PacketManagerList.h"
+#include "tests/packet/PacketTestSupport.h"
+#include "tests/support/Pty.h"
+
+namespace packettest {
+namespace {
+
+const std::string kPais = "!PAIS,BAUD,38400\r\n";
+
+// A dispatcher thread for the fake port: passes whenever bytes are queued.
+class TFeeder {
+public:
+  explicit TFeeder(TFakePort& port) : port_(port) {
+    thread_ = std::thread([this] { Run(); });
+    port_.Dispatcher()->SetThreadId(thread_.get_id());
+    port_.StopFeeding = [this] { Stop(); };
+  }
+  ~TFeeder() {
+    Stop();
+    port_.StopFeeding = nullptr;
+  }
+
+  void Send(std::string bytes) {
+    std::lock_guard lock(mutex_);
+    queue_ += bytes;
+    ++sent_;
+  }
+  bool Idle() const { return passes_ == sent_; }
+
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+private:
+  void Run() {
+    while (!stop_) {
+      std::string bytes;
+      {
+        std::lock_guard lock(mutex_);
+        bytes.swap(queue_);
+      }
+      if (bytes.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      port_.Dispatcher()->Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+      port_.Dispatcher()->Pass();
+      passes_ = sent_.load();
+    }
+  }
+
+  TFakePort& port_;
+  std::mutex mutex_;
+  std::string queue_;
+  std::atomic<int> sent_{0};
+  std::atomic<int> passes_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Waits, without serving it, until the dispatcher waits for a handler.
+bool AwaitWaitingDelivery(const TTestHandOver& handOver) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (handOver.WaitingSynchronize() == 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class HandOver : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form.AddMainDetectors();
+    form.port->SetOpen(true);
+    feeder = std::make_unique<TFeeder>(*form.port);
+  }
+  TTestHandOver handOver;
+  TForm form;
+  std::unique_ptr<TFeeder> feeder;
+};
+
+TEST_F(HandOver, TheHandlerRunsOnTheUserInterfaceThreadWhileTheDispatcherWaits) {
+  std::thread::id handlerThread;
+  form.baud->OnStringPacket = [&](port::TComponent*, const std::string& s) {
+    handlerThread = std::this_thread::get_id();
+    EXPECT_FALSE(feeder->Idle());  // its pass is still waiting for this handler
+    form.events.push_back({"baud", "packet", s});
+  };
+  feeder->Send(kPais + kPais);
+  ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
+  EXPECT_EQ(handlerThread, std::this_thread::get_id());
+  EXPECT_EQ(form.events.size(), 2u);
+}
+
+TEST_F(HandOver, ClosingThePortWaitsForTheDeliveryInProgress) {
+  feeder->Send("xx" + kPais + "!PAIS,BAUD,1");
+  ASSERT_TRUE(AwaitWaitingDelivery(handOver));
+  form.port->SetOpen(false);  // serves the waiting handler meanwhile
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "packet", kPais}}));
+  EXPECT_FALSE(form.port->Open());
+  EXPECT_EQ(form.Manager()->BufferLength(), 0);
+  EXPECT_TRUE(form.baud->Enabled());
+}
+
+TEST_F(HandOver, ADetectorDestroyedWhileItsDeliveryWaitsIsNotCalled) {
+  feeder->Send(kPais + "$GPRMC,000000\r\n");
+  ASSERT_TRUE(AwaitWaitingDelivery(handOver));
+  delete form.baud;
+  ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", "$GPRMC,000000\r\n"}}));
+}
+
+// Data streams into a real port on a pseudo-terminal while the user-interface
+// side enables and disables, changes end strings, rebinds and reopens.
+TEST(Stress, UserInterfaceOperationsWhileDataStreams) {
+  TTestHandOver handOver;
+  testsupport::TPty pty;
+  testsupport::TScopedPortMap map(testsupport::PortMapText({{7, pty.SlavePath()}}));
+  ASSERT_EQ(fcntl(pty.MasterFd(), F_SETFL, fcntl(pty.MasterFd(), F_GETFL) | O_NONBLOCK), 0);
+
+  port::TComponent owner{nullptr};
+  auto* p = new port::TComPort(&owner);
+  p->SetComNumber(7);
+  p->SetBaud(4800);
+  std::vector<std::string> bad;
+  int packets = 0;
+  auto make = [&](const std::string& start) {
+    auto* d = new packet::TDataPacket(&owner);
+    ConfigureMainDetector(*d, start);
+    d->SetComPort(p);
+    d->SetEnabled(true);
+    d->OnStringPacket = [&, start](port::TComponent*, const std::string& s) {
+      ++packets;
+      if (s.compare(0, start.size(), start) != 0 || s.back() != '\n') bad.push_back(s);
+    };
+    return d;
+  };
+  auto* baud = make("!PAIS,BAUD");
+  auto* rmc = make("$GPRMC,000000");
+  p->SetOpen(true);
+
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    const std::string lines = kPais + "$GPRMC,000000,V*53\r\n!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5C\r\n";
+    while (!stop) {
+      if (write(pty.MasterFd(), lines.data(), lines.size()) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+
+  std::mt19937 rng(7);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+    handOver.ServePending();
+    handOver.RunPosted();
+    switch (rng() % 8) {
+      case 0: baud->SetEnabled(!baud->Enabled()); break;
+      case 1: rmc->SetEnabled(!rmc->Enabled()); break;
+      case 2: rmc->SetEndString(rng() % 2 ? "\r\n" : "\n"); break;
+      case 3: p->SetOpen(false); p->SetOpen(true); break;
+      case 4: rmc->SetComPort(rmc->ComPort() ? nullptr : p); break;
+      default: std::this_thread::sleep_for(std::chrono::milliseconds(1)); break;
+    }
+  }
+  p->SetOpen(false);
+  stop = true;
+  writer.join();
+  EXPECT_TRUE(bad.empty()) << bad.size() << " malformed, first: " << bad.front();
+  EXPECT_GT(packets, 0);
+}
+
+}  // namespace
+}  // namespace packettest
