@@ -16,5 +16,6 @@ TPlatformWiring::TPlatformWiring() {
 TPlatformWiring::~TPlatformWiring() {
   port::SetPortPrompt(nullptr);
   port::SetWaitHook(nullptr);
+  packet::SetApplicationExceptionHandler(nullptr);
   packet::SetHandOver(nullptr);
 }

@@ -1,0 +1,92 @@
+// Renders the main window and each of its boxes to PNG files, on Qt's
+// offscreen platform, for a look at them: render-screens OUTPUT_DIR.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/PlatformWiring.h"
+#include "app/Unit1.h"
+#include "tests/app/GuiScript.h"
+#include "tests/support/Pty.h"
+
+using namespace guitest;
+
+namespace {
+
+QString outputDir;
+
+void Save(QWidget* widget, const char* name) {
+  const QString path = QDir(outputDir).filePath(QString(name) + ".png");
+  if (!widget->grab().save(path)) std::fprintf(stderr, "render-screens: cannot write %s\n", qPrintable(path));
+}
+
+// Saves the box that is open now under name, then closes it.
+void SaveBox(const char* name) {
+  if (!WaitForBox().found) {
+    std::fprintf(stderr, "render-screens: no box for %s\n", name);
+    return;
+  }
+  OnGui([name] { Save(QApplication::activeModalWidget(), name); });
+  CloseTopBox();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  outputDir = argv[1];
+  QDir().mkpath(outputDir);
+  TPlatformWiring wiring;
+  SetHandOver(&wiring.HandOver());
+
+  testsupport::TPty com3;
+  testsupport::TScopedPortMap map(testsupport::PortMapText({{3, com3.SlavePath()}}));
+  RunScript([&] {
+    OnGuiLater([] { new TForm1; });
+    SaveBox("instructions");
+    if (!WaitUntil([] { return Form1->ComPort1->Open(); })) return;
+    OnGui([] { Save(Form1, "main-window"); });
+
+    com3.Write("!PAIS,BAUD,4800\r\n$GPRMC,000000,V,,,,,,,010100,,,N*53\r\n");
+    SaveBox("verdict-4800");
+    com3.Write("!PAIS,BAUD,38400\r\n");
+    SaveBox("verdict-38400");
+
+    OnGuiLater([] { Form1->ComboBox1->lineEdit()->setText("COM4"); });
+    SaveBox("warning");
+
+    testsupport::TScopedPortMap none("");
+    OnGuiLater([] {
+      Form1->ComPort1->SetOpen(false);
+      Form1->ComPort1->SetComNumber(0);
+      try {
+        Form1->ComPort1->SetOpen(true);
+      } catch (...) {
+      }
+    });
+    if (WaitUntil([] { return QApplication::activeModalWidget() != nullptr; })) {
+      OnGui([] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        Save(dialog, "select-port");
+        dialog->close();
+      });
+    }
+    OnGuiLater([] { throw std::runtime_error("An example failure, as the error box shows it."); });
+    SaveBox("error");
+  });
+  delete Form1;
+  SetHandOver(nullptr);
+  return 0;
+}

@@ -1,0 +1,78 @@
+#include "tests/app/WindowFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/qt/Timer.h"
+
+namespace guitest {
+
+void WindowTest::MapPorts(const std::vector<std::pair<std::uint16_t, std::string>>& ports) {
+  map_.reset();
+  map_ = std::make_unique<testsupport::TScopedPortMap>(testsupport::PortMapText(ports));
+}
+
+void WindowTest::StartWindow(bool expectOpen) {
+  OnGuiLater([] { new TForm1; });
+  const TBox box = WaitForBox();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.title, "Informationen");
+  EXPECT_EQ(box.text, kInstructions);
+  EXPECT_EQ(box.icon, QMessageBox::Information);
+  // The window is up, and its port still closed, while the box is open.
+  EXPECT_TRUE(OnGui([] { return Form1 != nullptr && Form1->isVisible() && !Form1->ComPort1->Open(); }));
+  OnGui([this] {
+    handled_.clear();
+    Form1->ComPort1->SetClock(clock);
+    WatchHandlers();
+  });
+  CloseTopBox();
+  if (expectOpen) {
+    ASSERT_TRUE(WaitUntil([] { return Form1->ComPort1->Open(); }));
+  }
+}
+
+void WindowTest::WatchHandlers() {
+  auto record = [this](const char* name) {
+    handled_.push_back({name, std::chrono::steady_clock::now(), platform::ScreenCursor(), Form1->Timer1->Enabled()});
+  };
+  auto baud = Form1->DataPacket_Baud->OnStringPacket;
+  Form1->DataPacket_Baud->OnStringPacket = [baud, record](port::TComponent* s, const std::string& d) {
+    baud(s, d);
+    record("DataPacket_BaudStringPacket");
+  };
+  // The verdict handlers show their box: record on entry.
+  auto rmc = Form1->DataPacket_GPRMC->OnStringPacket;
+  Form1->DataPacket_GPRMC->OnStringPacket = [rmc, record](port::TComponent* s, const std::string& d) {
+    record("DataPacket_GPRMCStringPacket");
+    rmc(s, d);
+  };
+  auto timer = Form1->Timer1->OnTimer;
+  Form1->Timer1->OnTimer = [timer, record](port::TComponent* s) {
+    record("Timer1Timer");
+    timer(s);
+  };
+}
+
+void WindowTest::TypeIntoSelector(const std::string& text) {
+  OnGuiLater([text] { Form1->ComboBox1->lineEdit()->setText(QString::fromStdString(text)); });
+}
+
+std::vector<THandled> WindowTest::Handled() {
+  return OnGui([this] { return handled_; });
+}
+
+void WindowTest::ExpectBox(const char* caption, const std::string& text) {
+  const TBox box = WaitForBox();
+  ASSERT_TRUE(box.found) << "no box \"" << text << "\"";
+  EXPECT_EQ(box.title, caption);
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.cursor, platform::crDefault);
+}
+
+void WindowTest::TearDown() {
+  delete Form1;
+  platform::SetScreenCursor(platform::crDefault);
+}
+
+}  // namespace guitest

@@ -1,0 +1,71 @@
+#pragma once
+// The main window on pseudo-terminals mapped to COM numbers, driven by a
+// script: start it, close the instruction box, send receiver lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "port/Clock.h"
+#include "tests/app/GuiScript.h"
+#include "tests/support/Pty.h"
+
+namespace guitest {
+
+inline const char* const kInstructions =
+    "1.\tConnect the Tarnel to the serial port\r\nof your computer.\r\n"
+    "White cable to pin 2 of the SUB-D9 connector.\r\n"
+    "Green cable to pin 5 of the SUB-D9 connector.\r\n"
+    "2.\tChoose the correct COM port\r\n"
+    "3.\tTurn on the supply voltage of the Tarnel\r\n"
+    "4.\tRead the result\r\n\nThat it is.";
+inline const char* const kNotAvailable = "COM-Port not available. Choose another.";
+inline const char* const k4800 = "Baud-Rate = 4.800 bd";
+inline const char* const k38400 = "Baud-Rate = 38.400 bd";
+inline const char* const kBaudLine = "!PAIS,BAUD,4800\r\n";
+inline const char* const kRmcLine = "$GPRMC,000000,V,0000.0000,N,00000.0000,E,,,010100,,,N*4B\r\n";
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// What the window's handlers saw, recorded on the user-interface thread
+// right after each handler has run.
+struct THandled {
+  std::string handler;
+  SteadyTime at;
+  platform::TCursor cursor;
+  bool checking;  // Timer1 enabled
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+  // The map is set before the window starts; ports listed later are added
+  // with Remap.
+  void MapPorts(const std::vector<std::pair<std::uint16_t, std::string>>& ports);
+
+  // Starts the window, checks and closes the instruction box (with the
+  // manual clock set into the port meanwhile) and waits for the port to open.
+  // Call from a script.
+  void StartWindow(bool expectOpen = true);
+  // The selector's text, set as typing or the accessibility layer would.
+  void TypeIntoSelector(const std::string& text);
+  // Handlers seen so far (copied on the user-interface thread).
+  std::vector<THandled> Handled();
+  // Waits for the next box and checks its caption and text.
+  void ExpectBox(const char* caption, const std::string& text);
+
+  void TearDown() override;
+
+  testsupport::TPty com3;
+  port::TManualClock clock;
+
+private:
+  void WatchHandlers();
+
+  std::unique_ptr<testsupport::TScopedPortMap> map_;
+  std::vector<THandled> handled_;  // user-interface thread only
+};
+
+}  // namespace guitest

@@ -1,0 +1,323 @@
+// The main window: start, port selection and opening, and the verdict.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/qt/Timer.h"
+#include "tests/app/WindowFixture.h"
+
+using namespace guitest;
+using platform::crDefault;
+using platform::crHourGlass;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<THandled>& handled) {
+  std::vector<std::string> names;
+  for (const THandled& h : handled) names.push_back(h.handler);
+  return names;
+}
+
+}  // namespace
+
+class Window : public WindowTest {
+protected:
+  void SetUp() override { MapPorts({{3, com3.SlavePath()}}); }
+};
+
+TEST_F(Window, StartsWithTheInstructionsThenListsAndOpensTheFirstPort) {
+  testsupport::TPty com7;
+  MapPorts({{7, com7.SlavePath()}, {3, com3.SlavePath()}});
+  RunScript([&] {
+    StartWindow();
+    OnGui([] {
+      EXPECT_EQ(Form1->windowTitle(), "Tarnel Doze-Dodur");
+      ASSERT_EQ(Form1->ComboBox1->count(), 2);
+      EXPECT_EQ(Form1->ComboBox1->itemText(0), "COM3");
+      EXPECT_EQ(Form1->ComboBox1->itemText(1), "COM7");
+      EXPECT_EQ(Form1->ComboBox1->currentText(), "COM3");
+      EXPECT_EQ(Form1->ComPort1->ComNumber(), 3);
+      EXPECT_EQ(Form1->ComPort1->Baud(), 4800);
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    });
+  });
+}
+
+TEST_F(Window, TabMovesBetweenTheSelectorAndExitOnly) {
+  RunScript([&] {
+    StartWindow();
+    OnGui([] {
+      Form1->activateWindow();
+      Form1->ComboBox1->setFocus();
+      QWidget* start = QApplication::focusWidget();
+      ASSERT_NE(start, nullptr);
+      QTest::keyClick(start, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), Form1->BitBtn3);
+      QTest::keyClick(Form1->BitBtn3, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), start);
+    });
+  });
+}
+
+TEST_F(Window, ControlsStandWhereTheFormPutsThem) {
+  RunScript([&] {
+    StartWindow();
+    OnGui([] {
+      const std::pair<QWidget*, QRect> rows[] = {
+          {Form1->GroupBox1, {16, 8, 121, 57}},  {Form1->ComboBox1, {16, 20, 89, 21}},
+          {Form1->BitBtn3, {152, 40, 97, 33}},   {Form1->Panel2, {16, 160, 233, 73}},
+          {Form1->Image2, {8, 16, 217, 49}},     {Form1->Panel1, {16, 88, 225, 57}},
+      };
+      for (const auto& [widget, rect] : rows) EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
+      EXPECT_EQ(Form1->ComboBox1->parentWidget(), Form1->GroupBox1);
+      EXPECT_EQ(Form1->Image2->parentWidget(), Form1->Panel2);
+      EXPECT_EQ(Form1->GroupBox1->title(), "COM-Port (Computer)");
+      EXPECT_EQ(Form1->BitBtn3->text(), "Exit");
+      EXPECT_FALSE(Form1->BitBtn3->isDefault());
+      ASSERT_FALSE(Form1->Image2->pixmap().isNull());
+      EXPECT_EQ(Form1->Image2->pixmap().size(), QSize(628, 138));
+      EXPECT_TRUE(Form1->Image2->hasScaledContents());
+    });
+  });
+}
+
+// One power-up of the receiver, line by line, and what the user sees.
+TEST_F(Window, Verdicts) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> lines;  // sent one after the other
+    std::vector<std::string> handlers;
+    const char* verdict;
+  };
+  const Row rows[] = {
+      {"4800 receiver", {kBaudLine, kRmcLine}, {"DataPacket_BaudStringPacket", "DataPacket_GPRMCStringPacket"}, k4800},
+      {"38400 receiver", {kBaudLine}, {"DataPacket_BaudStringPacket", "Timer1Timer"}, k38400},
+      {"RMC line alone", {kRmcLine}, {"DataPacket_GPRMCStringPacket"}, k4800},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunScript([&] {
+      StartWindow();
+      for (const char* line : row.lines) {
+        const std::size_t before = Handled().size();
+        com3.Write(line);
+        // The next line only once this one has been handled.
+        if (line == kBaudLine) {
+          ASSERT_TRUE(WaitUntil([&, before] { return Handled().size() > before; }));
+        }
+      }
+      ExpectBox("Informationen", row.verdict);
+      const auto handled = Handled();
+      EXPECT_EQ(Names(handled), row.handlers);
+      // The hourglass from the baud line on, the normal cursor and the
+      // timer stopped by the time the box opens.
+      if (handled.front().handler == "DataPacket_BaudStringPacket") {
+        EXPECT_EQ(handled.front().cursor, crHourGlass);
+        EXPECT_TRUE(handled.front().checking);
+      }
+      EXPECT_FALSE(OnGui([] { return Form1->Timer1->Enabled(); }));
+      CloseTopBox();
+      ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+      EXPECT_EQ(OnGui([] { return platform::ScreenCursor(); }), crDefault);
+      EXPECT_EQ(Handled().size(), row.handlers.size());
+    });
+    TearDown();
+  }
+}
+
+TEST_F(Window, TwoBaudLinesGiveOneBoxTimedFromTheFirst) {
+  RunScript([&] {
+    StartWindow();
+    com3.Write(kBaudLine);
+    ASSERT_TRUE(WaitUntil([&] { return Handled().size() == 1; }));
+    std::this_thread::sleep_for(300ms);
+    com3.Write(kBaudLine);
+    ExpectBox("Informationen", k38400);
+    const auto handled = Handled();
+    ASSERT_EQ(Names(handled), (std::vector<std::string>{"DataPacket_BaudStringPacket", "DataPacket_BaudStringPacket",
+                                                        "Timer1Timer"}));
+    EXPECT_TRUE(handled[1].checking);
+    EXPECT_GE(handled[2].at - handled[0].at, 500ms);
+    std::cout << "[ measured ] verdict " << std::chrono::duration_cast<std::chrono::milliseconds>(handled[2].at - handled[0].at).count()
+              << " ms after the first baud line, "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(handled[2].at - handled[1].at).count()
+              << " ms after the second\n";
+    CloseTopBox();
+    EXPECT_FALSE(OnGui([] { return Form1->Timer1->Enabled(); }));
+  });
+}
+
+TEST_F(Window, AnRmcLineAfterTheTimerOpensA4800BoxOverThe38400Box) {
+  RunScript([&] {
+    StartWindow();
+    com3.Write(kBaudLine);
+    ExpectBox("Informationen", k38400);
+    com3.Write(kRmcLine);
+    ExpectBox("Informationen", k4800);
+    EXPECT_EQ(OpenBoxes(), 2);
+    CloseTopBox();
+    ASSERT_TRUE(WaitUntil([] { return OpenBoxes() == 1; }));
+    CloseTopBox();
+  });
+}
+
+TEST_F(Window, ABaudLineWhileThe38400BoxIsOpenStartsTheNextCheck) {
+  RunScript([&] {
+    StartWindow();
+    com3.Write(kBaudLine);
+    ExpectBox("Informationen", k38400);
+    com3.Write(kBaudLine);
+    ASSERT_TRUE(WaitUntil([&] { return Handled().size() == 3; }));
+    EXPECT_EQ(Handled()[2].cursor, crHourGlass);
+    // Closing the first box puts the normal cursor back though the check
+    // goes on; its own box still follows.
+    CloseTopBox();
+    ExpectBox("Informationen", k38400);
+    EXPECT_EQ(Names(Handled()).back(), "Timer1Timer");
+  });
+}
+
+TEST_F(Window, AChangeOfPortDuringACheckKeepsTheCheck) {
+  RunScript([&] {
+    StartWindow();
+    com3.Write(kBaudLine);
+    ASSERT_TRUE(WaitUntil([&] { return Handled().size() == 1; }));
+    TypeIntoSelector("COM4");  // no such port: the warning box
+    ExpectBox("Warnung", kNotAvailable);
+    // The timer still fires: its box opens over the warning box.
+    ExpectBox("Informationen", k38400);
+    EXPECT_EQ(OpenBoxes(), 2);
+    // The port keeps the number that failed.
+    EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), 4);
+  });
+}
+
+TEST_F(Window, APortThatCannotBeOpenedGivesTheOneWarningBox) {
+  testsupport::TPty com7;
+  MapPorts({{3, com3.SlavePath()}, {7, com7.SlavePath()}});
+  RunScript([&] {
+    StartWindow();
+    com7.HangUp();  // unplugged after the start: still listed
+    // Picking the entry from the list, as with the arrow key.
+    OnGuiLater([] { QTest::keyClick(Form1->ComboBox1, Qt::Key_Down); });
+    ExpectBox("Warnung", kNotAvailable);
+    OnGui([] {
+      EXPECT_EQ(Form1->ComboBox1->currentText(), "COM7");
+      EXPECT_EQ(Form1->ComPort1->ComNumber(), 7);
+      EXPECT_FALSE(Form1->ComPort1->Open());
+      EXPECT_EQ(Form1->ComboBox1->count(), 2);
+    });
+    CloseTopBox();
+    // Back to COM3 from the list: it opens.
+    OnGuiLater([] { QTest::keyClick(Form1->ComboBox1, Qt::Key_Up); });
+    ASSERT_TRUE(WaitUntil([] { return Form1->ComPort1->Open(); }));
+    EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), 3);
+  });
+}
+
+// Texts typed into the selector: only an exact display name of 1 to 50
+// chooses a port; anything else reopens the port chosen before.
+TEST_F(Window, TypedSelectorTexts) {
+  testsupport::TPty com9;
+  struct Row {
+    const char* text;
+    std::uint16_t number;
+  };
+  const Row rows[] = {{"com3", 3}, {" COM3", 3}, {"COM03", 3}, {"COM51", 3}, {"COM9", 9}, {"COM3", 3}};
+  RunScript([&] {
+    StartWindow();
+    // COM9 is connected after the start: not listed, but it can be typed.
+    MapPorts({{3, com3.SlavePath()}, {9, com9.SlavePath()}, {51, com9.SlavePath()}});
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.text);
+      TypeIntoSelector(row.text);
+      ASSERT_TRUE(WaitUntil([&] {
+        return Form1->ComboBox1->currentText() == row.text && Form1->ComPort1->Open();
+      }));
+      EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), row.number);
+    }
+    EXPECT_EQ(OnGui([] { return Form1->ComboBox1->count(); }), 1);
+  });
+}
+
+TEST(WindowWithoutPorts, AsksForAPortAndWarnsWhateverTheAnswer) {
+  testsupport::TScopedPortMap none("");
+  for (const char* button : {"OkBtn", "AbortBtn"}) {
+    SCOPED_TRACE(button);
+    RunScript([&] {
+      OnGuiLater([] { new TForm1; });
+      ASSERT_TRUE(WaitForBox().found);
+      CloseTopBox();
+      ASSERT_TRUE(WaitUntil([] {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal != nullptr && modal->windowTitle() == "Select Port";
+      }));
+      OnGui([&] {
+        QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton*>(button), Qt::LeftButton);
+      });
+      const TBox warning = WaitForBox();
+      EXPECT_EQ(warning.title, "Warnung");
+      EXPECT_EQ(warning.text, kNotAvailable);
+      CloseTopBox();
+      OnGui([] {
+        EXPECT_EQ(Form1->ComboBox1->count(), 0);
+        EXPECT_EQ(Form1->ComboBox1->currentText(), "COM1");
+        EXPECT_EQ(Form1->ComPort1->ComNumber(), 0);
+      });
+      // A port connected meanwhile, typed by its name, opens.
+      testsupport::TPty com2;
+      testsupport::TScopedPortMap later(testsupport::PortMapText({{2, com2.SlavePath()}}));
+      OnGuiLater([] { Form1->ComboBox1->lineEdit()->setText("COM2"); });
+      ASSERT_TRUE(WaitUntil([] { return Form1->ComPort1->Open(); }));
+      EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), 2);
+      OnGui([] { delete Form1; });
+    });
+  }
+}
+
+TEST_F(Window, ExitClosesTheWindow) {
+  RunScript([&] {
+    StartWindow();
+    OnGui([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); });
+    EXPECT_FALSE(OnGui([] { return Form1->isVisible(); }));
+  });
+}
+
+// A receiver switched off in the middle of a line and left off longer than
+// the detector's time-out: the detector comes back for the next power-up.
+TEST_F(Window, ADetectorThatTimedOutWatchesAgain) {
+  struct Row {
+    const char* name;
+    const char* openLine;
+    packet::TDataPacket* TForm1::*detector;
+    std::vector<const char*> powerUp;
+    const char* verdict;
+  };
+  const Row rows[] = {
+      {"RMC detector", "$GPRMC,000000,V,0000", &TForm1::DataPacket_GPRMC, {kBaudLine, kRmcLine}, k4800},
+      {"baud detector", "!PAIS,BAUD,48", &TForm1::DataPacket_Baud, {kBaudLine}, k38400},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunScript([&] {
+      StartWindow();
+      com3.Write(row.openLine);
+      ASSERT_TRUE(WaitUntil([&] { return (Form1->*row.detector)->State() == packet::dsCollecting; }));
+      clock.Advance(2184 * port::kTickMs + 1000);
+      ASSERT_TRUE(WaitUntil([&] { return (Form1->*row.detector)->State() == packet::dsWaiting; }));
+      EXPECT_TRUE(OnGui([&] { return (Form1->*row.detector)->Enabled(); }));
+      for (const char* line : row.powerUp) com3.Write(line);
+      ExpectBox("Informationen", row.verdict);
+      EXPECT_EQ(Names(Handled()).front(), "DataPacket_BaudStringPacket");
+    });
+    TearDown();
+  }
+}
