@@ -89,5 +89,6 @@ else
 fi
 echo "demo: each power-up keeps the receiver on for one second."
 # A second on: one RMC line per 4800-baud power-up, so one verdict box.
+# Quitting ends the program first, so that it closes its port in order.
 sh -c 'echo $$ > "$1"; shift; exec "$@"' demo "$work/simulator.pid" \
-  "$simulator" --link "$link" --on-time 1 || true
+  "$simulator" --link "$link" --on-time 1 --stop-on-quit "$app_pid" || true

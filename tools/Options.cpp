@@ -59,6 +59,9 @@ Options:
   --ais-rate N       AIS reports heard per second (default 20)
   --seed N           random seed of the first power-up (default 1); each
                      power-up takes the next one
+  --stop-on-quit PID on quit, send SIGTERM to process PID (the program reading
+                     the line) and wait up to 10 s for it to end before the
+                     line goes away
   --log FILE         append timed events to FILE, one a line:
                      "<ns on CLOCK_MONOTONIC> <event>", events power-up RATE,
                      power-off, baud-line-end and rmc-line-end (the moment
@@ -120,6 +123,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.power.aisPerSecond = ParseNumber(a, v, 0, 1000);
     } else if (a == "--seed") {
       o.power.firstSeed = static_cast<std::uint32_t>(ParseNumber(a, v, 0, 4294967295.0));
+    } else if (a == "--stop-on-quit") {
+      o.stopOnQuit = static_cast<int>(ParseNumber(a, v, 1, 4194304));
     } else if (a == "--log") {
       o.logPath = v;
     } else {

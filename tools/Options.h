@@ -13,6 +13,7 @@ struct Options {
   std::string link;                // symbolic link to the pseudo-terminal
   std::optional<int> powerUpRate;  // power up at start
   std::string logPath;
+  int stopOnQuit = 0;              // process to end before the line closes
   PowerSettings power;
   bool help = false;
 };

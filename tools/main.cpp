@@ -7,6 +7,7 @@
 #include "CommandLoop.h"
 #include "EventLog.h"
 #include "Options.h"
+#include "ProgramStop.h"
 #include "ReceiverPower.h"
 #include "SerialOutput.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     sim::ReceiverPower power(output, log, options.power);
     if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
     sim::RunCommandLoop(power, log);
+    if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
     log.Say("Quit.");
   } catch (const std::exception& e) {
     std::cerr << "receiver_sim: " << e.what() << '\n';

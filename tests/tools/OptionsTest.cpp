@@ -29,6 +29,7 @@ TEST(Options, RefusesBadInput) {
   const std::vector<std::vector<std::string>> cases = {
       {"--power-up", "9600"}, {"--power-up"},          {"--on-time", "0"},     {"--on-time", "1s"},
       {"--ais-rate", "-1"},   {"--ais-rate", "nan"},   {"--seed", "x"},        {"--frobnicate", "1"},
+      {"--stop-on-quit", "0"},
       {"4"},                  {"--device", "/dev/x", "--link", "/tmp/l"},
   };
   for (const auto& args : cases) {
