@@ -55,12 +55,12 @@ void ReceiverPower::SwitchOn(Clock::time_point now) {
   log_.Say("Receiver on, output at " + std::to_string(rate) + " baud.");
 }
 
-void ReceiverPower::SwitchOff(Clock::time_point now) {
+void ReceiverPower::SwitchOff(Clock::time_point at) {
   if (!supplyOn_) return;
   supplyOn_ = false;
   autoOffAt_.reset();
-  reading_->PowerOff(DurationToTicks(now - origin_));
-  log_.Record(now, "power-off");
+  reading_->PowerOff(DurationToTicks(at - origin_));
+  log_.Record(at, "power-off");
   log_.Say("Receiver off.");
 }
 
@@ -94,10 +94,13 @@ void ReceiverPower::Run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     const auto now = Clock::now();
-    if (offRequested_ || (autoOffAt_ && now >= *autoOffAt_)) {
+    if (offRequested_) {
       offRequested_ = false;
       SwitchOff(now);
     }
+    // At the planned moment, however late this thread wakes: nothing after
+    // it has been written yet, so the cut falls where --on-time says.
+    if (autoOffAt_ && now >= *autoOffAt_) SwitchOff(*autoOffAt_);
     if (pendingRate_ && !reading_ && now >= onAt_) SwitchOn(now);
 
     std::vector<ReadByte> due;

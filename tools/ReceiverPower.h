@@ -40,7 +40,7 @@ private:
   using Clock = std::chrono::steady_clock;
 
   void Run();
-  void SwitchOff(Clock::time_point now);
+  void SwitchOff(Clock::time_point at);
   void SwitchOn(Clock::time_point now);
   void Finish();
   void WriteOut(const std::vector<ReadByte>& bytes);

@@ -1,11 +1,17 @@
 """End-to-end: the real Tarnel_DozeDodur, started as a user starts it, with
-the simulated receiver on a pseudo-terminal mapped as COM1. The instruction
-box is closed with Enter; power-ups as a 4800 and as a 38400 receiver give
-their verdict boxes and a beep; Exit ends the program with exit code 0 and
-the port free again. Everything is read from the screen through the
-accessibility tree.
+the simulated receiver on a pseudo-terminal mapped as COM1, read from the
+screen through the accessibility tree.
 
-Usage: verdicts_test.py PROGRAM SIMULATOR
+Scenarios:
+  verdicts         the instruction box closed with Enter; power-ups as a 4800
+                   and as a 38400 receiver give their verdict boxes and a
+                   beep; Exit ends the program with exit code 0, port free.
+  cut-in-rmc-line  a 4800 receiver switched off in the middle of its RMC
+                   line gives 38.400; the next power-up, as a 38400
+                   receiver, ends the old RMC packet and gives 4.800 at
+                   once; the one after gives 38.400.
+
+Usage: verdicts_test.py SCENARIO PROGRAM SIMULATOR
 """
 import fcntl
 import os
@@ -44,60 +50,94 @@ def port_is_free(path):
         os.close(fd)
 
 
-def run(program, simulator):
-    # One second on per power-up: one RMC line, so one 4.800 box.
-    sim = desk.Simulator(simulator, "--on-time", "1")
-    say(f"simulated receiver on {sim.path}")
-    env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={sim.path}", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    app = subprocess.Popen([program], env=env)
-    try:
-        bells = desk.BellListener()
-        tree = desk.find_application(app.pid)
-        desk.main_window(tree)
-        say("main window showing")
+class Session:
+    """The program started as a user starts it, on the simulator's line as
+    COM1, with the instruction box closed with Enter and the port open."""
 
-        box = desk.wait_for_box(tree, 30)
-        check(box.title == "Informationen", f"first box is titled {box.title!r}")
-        check(box.text == INSTRUCTIONS, f"instruction box says {box.text!r}")
-        check(not desk.holds_open(app.pid, sim.path), "the port is open while the instruction box shows")
-        desk.press_enter_in_window("Informationen")
-        desk.wait_for("the instruction box to close on Enter", lambda: not desk.is_showing(box.acc), 10)
-        desk.wait_for("the program to open COM1", lambda: desk.holds_open(app.pid, sim.path), 10)
-        say("instruction box closed with Enter; COM1 open")
-
-        for key, verdict in (("4", "Baud-Rate = 4.800 bd"), ("3", "Baud-Rate = 38.400 bd")):
-            rung = len(bells.bells())
-            sim.key(key)
-            box = desk.wait_for_box(tree, 15, verdict)
-            check(box.title == "Informationen", f"verdict box is titled {box.title!r}")
-            desk.wait_for("the beep of the verdict", lambda: len(bells.bells()) > rung, 5)
-            say(f"power-up as {'4800' if key == '4' else '38400'}: {verdict!r} and a beep")
-            box.press_ok()
-
-        desk.press_button_named(tree, "Exit")
+    def __init__(self, program, simulator, *simulator_options):
+        self.sim = desk.Simulator(simulator, *simulator_options)
+        say(f"simulated receiver on {self.sim.path}")
+        env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={self.sim.path}", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.app = subprocess.Popen([program], env=env)
         try:
-            code = app.wait(15)
+            self.bells = desk.BellListener()
+            self.tree = desk.find_application(self.app.pid)
+            desk.main_window(self.tree)
+            say("main window showing")
+            box = desk.wait_for_box(self.tree, 30)
+            check(box.title == "Informationen", f"first box is titled {box.title!r}")
+            check(box.text == INSTRUCTIONS, f"instruction box says {box.text!r}")
+            check(not desk.holds_open(self.app.pid, self.sim.path), "the port is open while the instruction box shows")
+            desk.press_enter_in_window("Informationen")
+            desk.wait_for("the instruction box to close on Enter", lambda: not desk.is_showing(box.acc), 10)
+            desk.wait_for("the program to open COM1", lambda: desk.holds_open(self.app.pid, self.sim.path), 10)
+            say("instruction box closed with Enter; COM1 open")
+        except BaseException:
+            self.close()
+            raise
+
+    def power_up(self, key, verdict):
+        """Power-cycles the receiver and reads the verdict box and its beep."""
+        rung = len(self.bells.bells())
+        self.sim.key(key)
+        box = desk.wait_for_box(self.tree, 15, verdict)
+        check(box.title == "Informationen", f"verdict box is titled {box.title!r}")
+        desk.wait_for("the beep of the verdict", lambda: len(self.bells.bells()) > rung, 5)
+        say(f"power-up as a {'4800' if key == '4' else '38400'} receiver: {verdict!r} and a beep")
+        box.press_ok()
+
+    def close(self):
+        desk.stop_process(self.app)
+        self.sim.stop()
+
+
+def verdicts(program, simulator):
+    # One second on per power-up: one RMC line, so one 4.800 box.
+    s = Session(program, simulator, "--on-time", "1")
+    try:
+        s.power_up("4", "Baud-Rate = 4.800 bd")
+        s.power_up("3", "Baud-Rate = 38.400 bd")
+        desk.press_button_named(s.tree, "Exit")
+        try:
+            code = s.app.wait(15)
         except subprocess.TimeoutExpired:
             raise desk.Failure("the program did not end within 15 s of Exit") from None
         check(code == 0, f"the program ended with exit code {code} after Exit")
-        check(port_is_free(sim.path), f"{sim.path} is still locked after the program ended")
+        check(port_is_free(s.sim.path), f"{s.sim.path} is still locked after the program ended")
         say("Exit: exit code 0, port free")
     finally:
-        desk.stop_process(app)
-        sim.stop()
+        s.close()
+
+
+def cut_in_rmc_line(program, simulator):
+    # Off 225 ms after power-up: in the middle of the RMC line, after its
+    # start string. No RMC line completes, so 38.400; the RMC detector goes
+    # on collecting, and the CR LF of the next baud line ends its packet: a
+    # 4.800 box at once, and that baud line starts no check. The power-up
+    # after that is read as it is.
+    s = Session(program, simulator, "--on-time", "0.225")
+    try:
+        s.power_up("4", "Baud-Rate = 38.400 bd")
+        s.power_up("3", "Baud-Rate = 4.800 bd")
+        s.power_up("3", "Baud-Rate = 38.400 bd")
+    finally:
+        s.close()
+
+
+SCENARIOS = {"verdicts": verdicts, "cut-in-rmc-line": cut_in_rmc_line}
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
         print(__doc__, file=sys.stderr)
         return 2
-    program, simulator = sys.argv[1:]
+    scenario, program, simulator = sys.argv[1:]
     for path in (program, simulator):
         if not os.access(path, os.X_OK):
             say(f"FAILED: {path} is missing; build it first")
             return 1
     try:
-        run(program, simulator)
+        SCENARIOS[scenario](program, simulator)
     except desk.Failure as failure:
         say(f"FAILED: {failure}")
         return 1
