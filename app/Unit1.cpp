@@ -88,9 +88,19 @@ void TForm1::LoadControls() {
   }
 
   connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  // Qt changes the text twice for one typed character when it completes it
+  // from an entry: first as typed, then completed. The change event comes
+  // once, after the keystroke, with the text as it then stands.
   connect(ComboBox1, &QComboBox::editTextChanged, this, [this] {
-    if (fillingSelector_) return;
-    platform::RunGuarded(this, [this] { ComboBox1Change(nullptr); });
+    if (fillingSelector_ || changePending_) return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          changePending_ = false;
+          platform::RunGuarded(this, [this] { ComboBox1Change(nullptr); });
+        },
+        Qt::QueuedConnection);
   });
 }
 

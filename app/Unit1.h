@@ -69,6 +69,7 @@ private:
   // Set while the program itself fills the selector: such changes are no
   // user's choice and raise no change event.
   bool fillingSelector_ = false;
+  bool changePending_ = false;
 };
 
 // The one main window, set before its creation code runs.

@@ -23,6 +23,7 @@ void WindowTest::StartWindow(bool expectOpen) {
   EXPECT_TRUE(OnGui([] { return Form1 != nullptr && Form1->isVisible() && !Form1->ComPort1->Open(); }));
   OnGui([this] {
     handled_.clear();
+    openings_.clear();
     Form1->ComPort1->SetClock(clock);
     WatchHandlers();
   });
@@ -33,6 +34,9 @@ void WindowTest::StartWindow(bool expectOpen) {
 }
 
 void WindowTest::WatchHandlers() {
+  Form1->ComPort1->OnPortOpen = [this](port::TComponent*) {
+    openings_.push_back(Form1->ComboBox1->currentText().toStdString());
+  };
   auto record = [this](const char* name) {
     handled_.push_back({name, std::chrono::steady_clock::now(), platform::ScreenCursor(), Form1->Timer1->Enabled()});
   };
@@ -60,6 +64,10 @@ void WindowTest::TypeIntoSelector(const std::string& text) {
 
 std::vector<THandled> WindowTest::Handled() {
   return OnGui([this] { return handled_; });
+}
+
+std::vector<std::string> WindowTest::Openings() {
+  return OnGui([this] { return openings_; });
 }
 
 void WindowTest::ExpectBox(const char* caption, const std::string& text) {

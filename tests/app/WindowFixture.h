@@ -53,6 +53,8 @@ protected:
   void TypeIntoSelector(const std::string& text);
   // Handlers seen so far (copied on the user-interface thread).
   std::vector<THandled> Handled();
+  // The selector's text at each opening of the port since the start.
+  std::vector<std::string> Openings();
   // Waits for the next box and checks its caption and text.
   void ExpectBox(const char* caption, const std::string& text);
 
@@ -65,7 +67,8 @@ private:
   void WatchHandlers();
 
   std::unique_ptr<testsupport::TScopedPortMap> map_;
-  std::vector<THandled> handled_;  // user-interface thread only
+  std::vector<THandled> handled_;      // user-interface thread only
+  std::vector<std::string> openings_;  // user-interface thread only
 };
 
 }  // namespace guitest

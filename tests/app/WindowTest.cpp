@@ -1,6 +1,8 @@
 // The main window: start, port selection and opening, and the verdict.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
@@ -235,17 +237,54 @@ TEST_F(Window, TypedSelectorTexts) {
   RunScript([&] {
     StartWindow();
     // COM9 is connected after the start: not listed, but it can be typed.
-    MapPorts({{3, com3.SlavePath()}, {9, com9.SlavePath()}, {51, com9.SlavePath()}});
+    MapPorts({{3, com3.SlavePath()}, {9, com9.SlavePath()}});
     for (const Row& row : rows) {
       SCOPED_TRACE(row.text);
+      const std::size_t before = Openings().size();
       TypeIntoSelector(row.text);
-      ASSERT_TRUE(WaitUntil([&] {
-        return Form1->ComboBox1->currentText() == row.text && Form1->ComPort1->Open();
-      }));
+      ASSERT_TRUE(WaitUntil([&] { return Openings().size() > before; }));
+      EXPECT_EQ(Openings().back(), row.text);
       EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), row.number);
     }
     EXPECT_EQ(OnGui([] { return Form1->ComboBox1->count(); }), 1);
   });
+}
+
+// Typing with auto-completion: each keystroke raises one change event, with
+// the text completed from the first entry it begins (letter case ignored).
+TEST_F(Window, TypingIsCompletedFromTheEntries) {
+  testsupport::TPty com7;
+  MapPorts({{3, com3.SlavePath()}, {7, com7.SlavePath()}});
+  struct Row {
+    const char* keys;
+    std::vector<std::string> openings;  // the text at each reopening
+    std::uint16_t number;
+  };
+  const Row rows[] = {
+      // Completed, but from lower case: no display name, COM3 stays.
+      {"c", {"cOM3"}, 3},
+      {"COM7", {"COM3", "COM3", "COM3", "COM7"}, 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.keys);
+    RunScript([&] {
+      StartWindow();
+      OnGui([] {
+        QApplication::setActiveWindow(Form1);
+        Form1->ComboBox1->setFocus();
+        Form1->ComboBox1->lineEdit()->selectAll();
+      });
+      for (std::size_t i = 0; row.keys[i] != 0; ++i) {
+        OnGui([&] { QTest::keyClick(Form1->ComboBox1->lineEdit(), row.keys[i]); });
+        ASSERT_TRUE(WaitUntil([&] { return Openings().size() == i + 2; }));
+      }
+      auto openings = Openings();
+      openings.erase(openings.begin());  // the first opening, at the start
+      EXPECT_EQ(openings, row.openings);
+      EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), row.number);
+    });
+    TearDown();
+  }
 }
 
 TEST(WindowWithoutPorts, AsksForAPortAndWarnsWhateverTheAnswer) {
