@@ -129,27 +129,45 @@ TEST_F(Events, ADetectorDestroyedByItsOwnHandlerIsNotTouchedAgain) {
   EXPECT_TRUE(form.events.empty());  // OnStringPacket of a destroyed detector is not called
   EXPECT_EQ(packet::PacketManagers().FindByPort(form.port), manager);
   // Left empty during the event: one release, posted when the event ended.
-  const int posted = handOver.PostCount();
-  EXPECT_GE(posted, 1);
+  EXPECT_EQ(handOver.PostCount(), 1);
   handOver.RunPosted();
   EXPECT_EQ(packet::PacketManagers().FindByPort(form.port), nullptr);
 }
 
+// A release job that runs while an event is in progress does not post
+// itself again (that would spin while a handler's box is open); the event's
+// end posts it once.
 TEST_F(Events, AReleaseArrivingDuringAnEventIsPostedOnceWhenItEnds) {
   TTestHandOver handOver;
   form.gprmc->SetComPort(nullptr);
+  form.baud->SetComPort(nullptr);  // empty: a release is queued
+  form.baud->SetComPort(form.port);
+  form.baud->SetEnabled(false);
+  form.baud->SetEnabled(true);
+  ASSERT_EQ(handOver.PostCount(), 1);
+  form.baud->OnStringPacket = [&](port::TComponent* sender, const std::string&) {
+    static_cast<packet::TDataPacket*>(sender)->SetComPort(nullptr);  // empty again, inside the event
+    EXPECT_EQ(handOver.RunPosted(), 1);  // the queued release finds the event running
+    EXPECT_EQ(handOver.PostCount(), 1);
+    EXPECT_NE(form.Manager(), nullptr);
+  };
+  Feed(*form.port, kPais);
+  EXPECT_EQ(handOver.PostCount(), 2);
+  handOver.RunPosted();
+  EXPECT_EQ(form.Manager(), nullptr);
+}
+
+TEST_F(Events, ADetectorJoiningDuringTheEventKeepsTheManager) {
+  TTestHandOver handOver;
+  form.gprmc->SetComPort(nullptr);
   const int before = handOver.PostCount();
-  int served = 0;
   form.baud->OnStringPacket = [&](port::TComponent* sender, const std::string&) {
     auto* d = static_cast<packet::TDataPacket*>(sender);
-    d->SetComPort(nullptr);  // empty now, in the event: nothing posted yet
-    EXPECT_EQ(handOver.PostCount(), before);
-    served += handOver.RunPosted();
+    d->SetComPort(nullptr);
     d->SetComPort(form.port);
   };
   Feed(*form.port, kPais);
-  EXPECT_EQ(handOver.PostCount(), before);  // rebound: the release was dropped
-  EXPECT_EQ(served, 0);
+  EXPECT_EQ(handOver.PostCount(), before);
   EXPECT_NE(form.Manager(), nullptr);
 }
 
