@@ -64,7 +64,9 @@ void MakeLineTermios(termios& t, const TLineSettings& settings) {
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   if (settings.swFlow == swfReceive || settings.swFlow == swfBoth) t.c_iflag |= IXOFF;
   if (settings.swFlow == swfTransmit || settings.swFlow == swfBoth) t.c_iflag |= IXON;
-  t.c_cc[VMIN] = 0;
+  // With no byte waiting, a read then fails with EAGAIN (the descriptor does
+  // not block); it returns 0 only once the device has hung up.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
 }
 
