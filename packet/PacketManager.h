@@ -70,6 +70,7 @@ public:
   // The posted release job: frees the manager if it is still unused.
   void DeferredFree();
 
+  // The state below is read with the lock held (or with no thread running).
   port::TCustomComPort* Port() const { return port_; }
   void ClearPort() { port_ = nullptr; }
   std::uint64_t Serial() const { return serial_; }

@@ -16,5 +16,5 @@ echo "fuzz: replaying $corpus" >&2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 echo "fuzz: fuzzing for ${FUZZ_SECONDS:-20} s" >&2
-"$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=120 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=120 -rss_limit_mb=2048 -max_len=20000 \
   -artifact_prefix="$scratch/" -print_final_stats=1 "$scratch" "$corpus"
