@@ -28,7 +28,7 @@ What the receiver sends after power-up:
   - then, at its output rate: "$GPRMC,000000,V,..." 150 ms after the baud
     line and every second after, and AIS position reports as !AIVDM lines
     heard at random (--ais-rate a second); a report that waits more than a
-    second for the busy line is dropped (at 4800 baud most are, in a busy
+    second for the busy line is dropped (at 4800 baud many are, in a busy
     area; at 38400 baud all go out).
 
 The line and the reading UART, as modelled:
