@@ -127,7 +127,10 @@ void TDataPacketManager::ReleaseTriggers() {
     std::swap(timer, detachTimer_);
   }
   if (d == nullptr) return;
-  if (timer != 0) d->RemoveTimerTrigger(timer);
+  if (timer != 0) {
+    if (const int result = d->RemoveTimerTrigger(timer); result < 0)
+      std::cerr << "packet: removing the timer trigger " << timer << " failed (code " << result << ")\n";
+  }
   d->RemoveEventTrigger(this);
 }
 

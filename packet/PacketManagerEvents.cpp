@@ -1,6 +1,7 @@
 // The manager's operations under its lock, the collection, the event state
 // and the hand-over of events to the user-interface thread.
 #include <algorithm>
+#include <iostream>
 
 #include "packet/DataPacket.h"
 #include "packet/HandOver.h"
@@ -46,9 +47,13 @@ void TDataPacketManager::ReportDeferred() {
 
 void TDataPacketManager::BeginCollect(TDataPacket* d, std::int32_t ticks) {
   collector_ = d;
-  // A negative time-out is no limit, like 0.
-  if (ticks > 0 && timerHandle_ != 0 && port_ != nullptr)
-    if (port::TComDispatcher* disp = port_->Dispatcher()) disp->SetTimerTrigger(timerHandle_, ticks, true);
+  // A negative time-out is no limit, like 0. A failure to start the timer
+  // leaves the collection without a time-out; it does not stop it.
+  port::TComDispatcher* disp = port_ != nullptr ? port_->Dispatcher() : nullptr;
+  if (ticks > 0 && timerHandle_ != 0 && disp != nullptr) {
+    if (const int result = disp->SetTimerTrigger(timerHandle_, ticks, true); result < 0)
+      std::cerr << "packet: starting the time-out of a collection failed (code " << result << ")\n";
+  }
   for (std::size_t i = 0; i < detectors_.size(); ++i)
     if (detectors_[i] != d) detectors_[i]->Restart();
 }

@@ -24,6 +24,23 @@ struct TCheckCase {
   const char* message;
 };
 
+TEST(Detector, DefaultsAtCreation) {
+  port::TComponent owner{nullptr};
+  auto* d = new packet::TDataPacket(&owner);
+  EXPECT_FALSE(d->Enabled());
+  EXPECT_TRUE(d->AutoEnable());
+  EXPECT_EQ(d->StartCond(), scString);
+  EXPECT_TRUE(d->EndCond().Empty());
+  EXPECT_EQ(d->StartString(), "");
+  EXPECT_EQ(d->EndString(), "");
+  EXPECT_TRUE(d->IgnoreCase());
+  EXPECT_EQ(d->ComPort(), nullptr);
+  EXPECT_EQ(d->PacketSize(), 0);
+  EXPECT_TRUE(d->IncludeStrings());
+  EXPECT_EQ(d->TimeOut(), 2184);
+  EXPECT_EQ(d->State(), packet::dsIdle);
+}
+
 TEST(ArmingChecks, RaiseTheFirstFailingCheckAndLeaveTheDetectorDisabled) {
   const TCheckCase cases[] = {
       {scString, "", {ecString}, "", 0, -5501, "Start string is empty"},
