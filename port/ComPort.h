@@ -99,6 +99,7 @@ public:
   TComDispatcher* Dispatcher() const;
 
   // The clock behind the dispatcher's ticks; the steady clock by default.
+  // Taken at the next opening; it must outlive the port's being open.
   void SetClock(const TClock& clock);
 
   TNotifyEvent OnPortOpen;

@@ -78,6 +78,8 @@ protected:
     port->SetOpen(true);
     collector.Attach(*port->Dispatcher());
   }
+  // The clock must outlive the opening that uses it.
+  void TearDown() override { port->SetOpen(false); }
 
   // Two passes that follow this call have run once this returns: the data
   // notice of each written byte comes from a pass of its own.

@@ -34,9 +34,9 @@ protected:
 
 class CustomComPortTest : public ::testing::Test {
 protected:
+  std::vector<std::string> events;  // outlives the port: users write here as it goes
   TComponent owner{nullptr};
   TQuietPort* port = new TQuietPort(&owner);
-  std::vector<std::string> events;
 
   void TearDown() override { SetPortPrompt(nullptr); }
 };
