@@ -58,7 +58,7 @@ class Session:
         self.sim = desk.Simulator(simulator, *simulator_options)
         say(f"simulated receiver on {self.sim.path}")
         env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={self.sim.path}", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.app = subprocess.Popen([program], env=env)
+        self.app = desk.start_child([program], env=env)
         try:
             self.bells = desk.BellListener()
             self.tree = desk.find_application(self.app.pid)

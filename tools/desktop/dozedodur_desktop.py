@@ -217,12 +217,22 @@ class BellListener:
             return list(self._bells)
 
 
+def _end_with_parent():
+    # Runs in the child before exec: SIGTERM when this script dies, so that a
+    # test killed by its time-out leaves nothing running.
+    ctypes.CDLL(None, use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
+
+
+def start_child(args, **popen_options):
+    """A child process that is sent SIGTERM if this process dies first."""
+    return subprocess.Popen(args, preexec_fn=_end_with_parent, **popen_options)
+
+
 class Simulator:
     """The receiver simulator on a new pseudo-terminal, driven by its keys."""
 
     def __init__(self, binary, *options):
-        self.process = subprocess.Popen([binary, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        text=True)
+        self.process = start_child([binary, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         line = self._first_line(timeout=10)
         if not line.startswith("/dev/"):
             raise Failure(f"the simulator printed {line!r} instead of its pseudo-terminal")

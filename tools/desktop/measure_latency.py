@@ -38,7 +38,7 @@ def start(program, sim, accessible):
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     if accessible:
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    app = subprocess.Popen([program], env=env)
+    app = desk.start_child([program], env=env)
     desk.wait_for("the instruction box", lambda: subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", "^Informationen$"], capture_output=True).returncode == 0, 30)
     desk.press_enter_in_window("Informationen")
