@@ -61,7 +61,10 @@ void ReceiverPower::SwitchOff(Clock::time_point at) {
   autoOffAt_.reset();
   reading_->PowerOff(DurationToTicks(at - origin_));
   log_.Record(at, "power-off");
-  log_.Say("Receiver off.");
+  const long dropped = reading_->Dropped();
+  log_.Say(dropped == 0 ? std::string("Receiver off.")
+                        : "Receiver off. It dropped " + std::to_string(dropped) +
+                              " AIS reports for which its line had no time.");
 }
 
 void ReceiverPower::Finish() {

@@ -29,10 +29,12 @@ int main(int argc, char** argv) {
                                                       : sim::SerialOutput::OpenDevice(options.device);
     log.Say(output.Path());
     log.Say(sim::kKeysText);
-    sim::ReceiverPower power(output, log, options.power);
-    if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
-    sim::RunCommandLoop(power, log);
-    if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
+    {
+      sim::ReceiverPower power(output, log, options.power);
+      if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
+      sim::RunCommandLoop(power, log);
+      if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
+    }
     log.Say("Quit.");
   } catch (const std::exception& e) {
     std::cerr << "receiver_sim: " << e.what() << '\n';
