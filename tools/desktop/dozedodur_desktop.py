@@ -141,8 +141,11 @@ def press_button_named(app, name, timeout=10):
 
 def press_enter_in_window(title, timeout=10):
     """Focuses the X window with this title and presses Enter in it."""
-    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
-                           capture_output=True, text=True, timeout=timeout)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f'no window titled "{title}" for xdotool within {timeout} s') from None
     ids = found.stdout.split()
     if found.returncode != 0 or not ids:
         raise Failure(f'no window titled "{title}" for xdotool: {found.stderr.strip()}')
