@@ -57,7 +57,7 @@ TEST_F(Window, TabMovesBetweenTheSelectorAndExitOnly) {
   RunScript([&] {
     StartWindow();
     OnGui([] {
-      Form1->activateWindow();
+      QApplication::setActiveWindow(Form1);
       Form1->ComboBox1->setFocus();
       QWidget* start = QApplication::focusWidget();
       ASSERT_NE(start, nullptr);
