@@ -2,6 +2,9 @@
 // closes the box by click, Enter or Esc, and the cursor rule.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -76,13 +79,18 @@ TEST(MessageBox, PutsBackTheCursorItFoundUnlessItWasSetMeanwhile) {
     SCOPED_TRACE(testing::Message() << row.found << " set " << row.setWhileOpen << " to " << row.setTo);
     RunScript([&] {
       OnGui([&] { platform::SetScreenCursor(row.found); });
-      OnGuiLater([] { platform::ShowMessageBox(platform::mkInformation, "x"); });
+      auto returned = std::make_shared<std::atomic<bool>>(false);
+      OnGuiLater([returned] {
+        platform::ShowMessageBox(platform::mkInformation, "x");
+        *returned = true;
+      });
       const TBox box = WaitForBox();
       ASSERT_TRUE(box.found);
       EXPECT_EQ(box.cursor, crDefault);
       if (row.setWhileOpen) OnGui([&] { platform::SetScreenCursor(row.setTo); });
       CloseTopBox();
-      ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+      // The box is gone from the screen a moment before the call returns.
+      ASSERT_TRUE(WaitUntil([returned] { return returned->load(); }));
       EXPECT_EQ(OnGui([] { return platform::ScreenCursor(); }), row.after);
       EXPECT_EQ(OnGui([] { return QGuiApplication::overrideCursor() != nullptr; }), row.after == crHourGlass);
       OnGui([] { platform::SetScreenCursor(crDefault); });
