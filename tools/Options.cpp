@@ -56,7 +56,9 @@ Options:
   --on-time SEC      switch the receiver off SEC seconds after each power-up
                      (default: it stays on)
   --off-time SEC     off period of a power cycle (default 0.3)
-  --ais-rate N       AIS reports heard per second (default 20)
+  --ais-rate N       AIS reports heard per second (default 40, a busy port:
+                     the 38400-baud line then carries about four times the
+                     bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
                      power-up takes the next one
   --stop-on-quit PID on quit, send SIGTERM to process PID (the program reading

@@ -18,7 +18,7 @@ namespace sim {
 
 struct PowerSettings {
   std::uint32_t firstSeed = 1;  // each power-up takes the next seed
-  double aisPerSecond = 20.0;
+  double aisPerSecond = TrafficSettings{}.aisPerSecond;
   std::chrono::milliseconds offTime{300};             // off period of a power cycle
   std::optional<std::chrono::milliseconds> onTime;    // switch off by itself after this
 };

@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-constexpr int kFleetSize = 40;
+constexpr int kFleetSize = 120;
 constexpr int kMinute = 10000;  // position unit per minute of arc
 constexpr int kHomeLatitude = (53 * 60 + 32) * kMinute;
 constexpr int kHomeLongitude = (9 * 60 + 58) * kMinute;

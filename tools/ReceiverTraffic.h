@@ -31,7 +31,7 @@ struct Sentence {
 struct TrafficSettings {
   int outputRate = 4800;         // 4800 or 38400
   std::uint32_t seed = 1;
-  double aisPerSecond = 20.0;    // AIS reports heard per second
+  double aisPerSecond = 40.0;    // AIS reports heard per second (a busy port)
 };
 
 inline constexpr std::int64_t kFirstRmcDelayMs = 150;

@@ -22,7 +22,10 @@ constexpr std::int64_t kStaysOn = -1;
 // Reads until tick `until`, switching the receiver off at `offAt`, as the
 // simulator does: when the byte it holds back is due at or after that tick.
 Reading ReadFor(int rate, std::int64_t until, std::int64_t offAt = kStaysOn, std::uint32_t seed = 1) {
-  PortReading port(TrafficSettings{rate, seed, 20.0});
+  TrafficSettings settings;
+  settings.outputRate = rate;
+  settings.seed = seed;
+  PortReading port(settings);
   Reading r;
   for (;;) {
     if (offAt != kStaysOn && (!port.Peek() || port.Peek()->tick >= offAt)) {
@@ -86,7 +89,9 @@ TEST(PortReading, A38400ReceiverIsReadAsItsBaudLineAndThenNothingThatLooksLikeAL
 
 TEST(PortReading, TheSameAisTrafficIsPartlyDroppedAt4800AndAllSentAt38400) {
   const auto dropped = [](int rate) {
-    PortReading port(TrafficSettings{rate, 3, 20.0});
+    TrafficSettings settings;
+    settings.outputRate = rate;
+    PortReading port(settings);
     while (port.Peek() && port.Peek()->tick < Seconds(10)) port.Pop();
     return port.Dropped();
   };
