@@ -1,6 +1,3 @@
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -8,21 +5,6 @@
 #include "port/posix/Posix.h"
 
 namespace port {
-
-namespace {
-
-// Who may open the device, so that the user knows what to ask for.
-std::string PermissionHint(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return "";
-  const group* owner = getgrgid(st.st_gid);
-  if (owner == nullptr) return "";
-  const std::string name = owner->gr_name;
-  return " (the device belongs to group \"" + name + "\": add the user to it with \"usermod -aG " + name +
-         " <user>\" and log in again)";
-}
-
-}  // namespace
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
@@ -36,7 +18,7 @@ void RaiseOpenError(const std::string& path, int error) {
       throw EBadId(message);
     case EACCES:
     case EPERM:
-      throw EPermissionDenied(message + PermissionHint(path));
+      throw EPermissionDenied(message);
     case EBUSY:
       throw EAlreadyOpen(message + " (another program holds the device)");
     default:
