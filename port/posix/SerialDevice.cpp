@@ -43,6 +43,9 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
 
   try {
     d.thread = std::thread([&d] {
+      // Known before the first notice, which may come before the
+      // constructor below has returned.
+      d.dispatcher.SetThreadId(std::this_thread::get_id());
       try {
         RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher);
       } catch (const std::exception& e) {

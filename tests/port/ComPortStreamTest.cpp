@@ -67,6 +67,18 @@ TEST_F(PtyPortTest, BytesWaitingBeforeTheFirstHandlerAreNotLost) {
   EXPECT_TRUE(Eventually([&] { return collector.Received() == "!PAIS,BAUD=4800\r\n"; }));
 }
 
+TEST_F(PtyPortTest, NoticesRunOnTheDispatcherThread) {
+  port->SetOpen(true);
+  TComDispatcher& d = *port->Dispatcher();
+  std::atomic<int> onDispatcherThread{-1};
+  int key = 0;
+  d.AddEventTrigger(&key, [&](int, std::intptr_t, std::intptr_t) { onDispatcherThread = d.InDispatcherThread(); });
+  pty.Write("$");
+  EXPECT_TRUE(Eventually([&] { return onDispatcherThread != -1; }));
+  EXPECT_EQ(onDispatcherThread, 1);
+  EXPECT_FALSE(d.InDispatcherThread());
+}
+
 class PtyPortTimerTest : public PtyPortTest {
 protected:
   TManualClock clock;
