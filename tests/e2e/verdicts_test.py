@@ -58,6 +58,10 @@ class Session:
         self.sim = desk.Simulator(simulator, *simulator_options)
         say(f"simulated receiver on {self.sim.path}")
         env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={self.sim.path}", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # Read by thread-sanitizer builds only: the system's Qt, GLib and
+        # D-Bus are not instrumented, so what they do inside themselves (the
+        # accessibility bridge's D-Bus thread included) is not checked.
+        env["TSAN_OPTIONS"] = f"{env.get('TSAN_OPTIONS', '')} ignore_noninstrumented_modules=1".strip()
         self.app = desk.start_child([program], env=env)
         try:
             self.bells = desk.BellListener()
