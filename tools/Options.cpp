@@ -20,8 +20,8 @@ pseudo-terminal and prints its path on the first line of standard output
   ?   show the keys
 
 When standard input ends, the simulator goes on until it is stopped by a
-signal. Bytes are written only while the receiver is on; a pseudo-terminal
-keeps them while nobody reads it, so power up once the program holds the port.
+signal. What the receiver sends while no program holds the pseudo-terminal
+open is lost, as on a real port that is closed.
 
 What the receiver sends after power-up:
   - "!PAIS,BAUD,<rate>*hh" CR LF at 4800 baud, whatever its output rate;

@@ -1,6 +1,7 @@
 #include "SerialOutput.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,7 +38,10 @@ SerialOutput::SerialOutput(int fd, std::string path, std::string linkPath)
     : fd_(fd), path_(std::move(path)), linkPath_(std::move(linkPath)) {}
 
 SerialOutput::SerialOutput(SerialOutput&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), linkPath_(std::exchange(other.linkPath_, {})) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      pseudoTerminal_(other.pseudoTerminal_),
+      path_(std::move(other.path_)),
+      linkPath_(std::exchange(other.linkPath_, {})) {}
 
 SerialOutput::~SerialOutput() {
   if (!linkPath_.empty() && unlink(linkPath_.c_str()) != 0) {
@@ -54,8 +58,14 @@ SerialOutput SerialOutput::NewPseudoTerminal(const std::string& linkPath) {
   const char* name = ptsname(fd);
   if (name == nullptr) ThrowErrno("cannot name the pseudo-terminal");
   out.path_ = name;
+  out.pseudoTerminal_ = true;
   // Raw, so that nothing written on this end is translated on its way.
   MakeRaw(fd, "the pseudo-terminal", false);
+  // Once its other end has been opened and closed, this end reports a
+  // hang-up whenever nobody holds that end open; a new pair does not.
+  const int other = open(out.path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (other < 0) ThrowErrno("cannot open " + out.path_);
+  close(other);
   if (!linkPath.empty()) {
     if (symlink(out.path_.c_str(), linkPath.c_str()) != 0) ThrowErrno("cannot make the link " + linkPath);
     out.linkPath_ = linkPath;
@@ -71,7 +81,13 @@ SerialOutput SerialOutput::OpenDevice(const std::string& path) {
   return out;
 }
 
+bool SerialOutput::NobodyHoldsTheOtherEnd() const {
+  pollfd p{fd_, POLLOUT, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+}
+
 std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
+  if (pseudoTerminal_ && NobodyHoldsTheOtherEnd()) return 0;
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd_, bytes + done, count - done);

@@ -24,14 +24,18 @@ public:
   const std::string& Path() const { return path_; }
 
   // Writes without blocking. Returns the number of bytes taken; what is not
-  // taken is lost, as on a line nobody reads. Throws std::system_error on a
-  // failure other than a full queue.
+  // taken is lost, as on a line nobody reads. On a pseudo-terminal that no
+  // program holds open nothing is taken: a real port that is closed loses
+  // what arrives, where a pseudo-terminal would keep it for the next opener.
+  // Throws std::system_error on a failure other than a full queue.
   std::size_t Write(const std::uint8_t* bytes, std::size_t count);
 
 private:
   SerialOutput(int fd, std::string path, std::string linkPath);
+  bool NobodyHoldsTheOtherEnd() const;
 
   int fd_ = -1;
+  bool pseudoTerminal_ = false;
   std::string path_;
   std::string linkPath_;
 };

@@ -58,6 +58,21 @@ TEST(SerialOutput, PseudoTerminalPassesBytesUntranslatedAndLinksToItsEnd) {
   EXPECT_NE(lstat(link.c_str(), &st), 0) << "the link outlived the simulator";
 }
 
+TEST(SerialOutput, PseudoTerminalLosesWhatIsSentWhileNobodyHoldsIt) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  const std::uint8_t early[] = {'x', 'y'};
+  EXPECT_EQ(out.Write(early, sizeof early), 0u) << "taken before anybody opened the port";
+
+  const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(port, 0);
+  const std::uint8_t bytes[] = {'A'};
+  EXPECT_EQ(out.Write(bytes, sizeof bytes), 1u);
+  EXPECT_EQ(ReadSome(port), "A") << "bytes sent before the opening reached it";
+  close(port);
+
+  EXPECT_EQ(out.Write(early, sizeof early), 0u) << "taken after the port was closed";
+}
+
 TEST(SerialOutput, DeviceIsSetTo4800RawAndWrittenTo) {
   int master = -1, slave = -1;
   char name[256] = {};
