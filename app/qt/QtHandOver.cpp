@@ -1,23 +1,52 @@
 #include "app/qt/QtHandOver.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include <QSocketNotifier>
 
 #include "app/qt/ExceptionBox.h"
 
 namespace platform {
 namespace {
 
-const QEvent::Type kWakeUp = static_cast<QEvent::Type>(QEvent::registerEventType());
-
 TQtHandOver* instance = nullptr;
 
 }  // namespace
 
-TQtHandOver::TQtHandOver() : uiThread_(std::this_thread::get_id()) { instance = this; }
+TQtHandOver::TQtHandOver()
+    : uiThread_(std::this_thread::get_id()), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wakeFd_ < 0) throw std::runtime_error(std::string("hand-over wake-up: ") + std::strerror(errno));
+  wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+  QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] { Woken(); });
+  instance = this;
+}
 
 TQtHandOver::~TQtHandOver() {
   if (instance == this) instance = nullptr;
+  wakeNotifier_.reset();
+  close(wakeFd_);
+}
+
+void TQtHandOver::WakeUp() {
+  const std::uint64_t one = 1;
+  if (write(wakeFd_, &one, sizeof one) < 0 && errno != EAGAIN)
+    std::cerr << "hand-over: cannot wake the user-interface thread: " << std::strerror(errno) << std::endl;
+}
+
+void TQtHandOver::Woken() {
+  std::uint64_t count = 0;
+  while (read(wakeFd_, &count, sizeof count) > 0) {
+  }
+  ServePending();
+  RunPosted();
 }
 
 bool TQtHandOver::InUiThread() const { return std::this_thread::get_id() == uiThread_; }
@@ -31,15 +60,31 @@ void TQtHandOver::Synchronize(const std::function<void()>& fn) {
   std::unique_lock lock(mutex_);
   waiting_.push_back(&job);
   // Whichever event loop runs on the user-interface thread serves it.
-  QCoreApplication::postEvent(this, new QEvent(kWakeUp));
+  WakeUp();
   jobDone_.wait(lock, [&] { return job.done; });
   lock.unlock();
   if (job.error) std::rethrow_exception(job.error);
 }
 
 void TQtHandOver::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(
-      this, [this, fn = std::move(fn)] { RunGuarded(this, fn); }, Qt::QueuedConnection);
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(fn));
+  }
+  WakeUp();
+}
+
+void TQtHandOver::RunPosted() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(mutex_);
+      if (posted_.empty()) return;
+      job = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    RunGuarded(this, job);
+  }
 }
 
 void TQtHandOver::ServePending() {
@@ -60,10 +105,6 @@ void TQtHandOver::ServePending() {
     job->done = true;
     jobDone_.notify_all();
   }
-}
-
-void TQtHandOver::customEvent(QEvent* event) {
-  if (event->type() == kWakeUp) ServePending();
 }
 
 void ServeWaitingHandOvers() {
