@@ -1,11 +1,12 @@
 #include "app/Unit1.h"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
 
@@ -45,7 +46,7 @@ TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
   Form1 = this;
   LoadControls();
   LoadComponents();
-  platform::RunGuarded(this, [this] { FormCreate(nullptr); });
+  platform::RunGuarded(this, [this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
@@ -98,7 +99,7 @@ void TForm1::LoadControls() {
         this,
         [this] {
           changePending_ = false;
-          platform::RunGuarded(this, [this] { ComboBox1Change(nullptr); });
+          platform::RunGuarded(this, [this] { ComboBox1Change(ComboBox1); });
         },
         Qt::QueuedConnection);
   });
@@ -155,7 +156,7 @@ void TForm1::CentreOnScreen() {
        std::max(screen.top(), screen.top() + (screen.height() - outer.height()) / 2));
 }
 
-void TForm1::FormCreate(port::TComponent* /*sender*/) {
+void TForm1::FormCreate(QObject* /*sender*/) {
   CentreOnScreen();
   show();
   raise();
@@ -178,7 +179,7 @@ void TForm1::FormCreate(port::TComponent* /*sender*/) {
   OpenPortOrWarn();
 }
 
-void TForm1::ComboBox1Change(port::TComponent* /*sender*/) {
+void TForm1::ComboBox1Change(QObject* /*sender*/) {
   ComPort1->SetOpen(false);
   // Exact match only: no trimming, no case folding, no leading zeros.
   const std::string text = ComboBox1->currentText().toStdString();

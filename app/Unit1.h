@@ -47,8 +47,8 @@ public:
   platform::TTimer* Timer1;
   packet::TDataPacket* DataPacket_GPRMC;
 
-  void FormCreate(port::TComponent* sender);
-  void ComboBox1Change(port::TComponent* sender);
+  void FormCreate(QObject* sender);
+  void ComboBox1Change(QObject* sender);
   void DataPacket_BaudStringPacket(port::TComponent* sender, const std::string& data);
   void DataPacket_GPRMCStringPacket(port::TComponent* sender, const std::string& data);
   void Timer1Timer(port::TComponent* sender);
