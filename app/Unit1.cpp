@@ -105,6 +105,20 @@ void TForm1::LoadControls() {
   });
 }
 
+// Both detectors watch ComPort1 for whole lines that begin with their start
+// string; their settings are made in the order a form description makes them.
+packet::TDataPacket* TForm1::NewLineDetector(const char* name, const char* startString) {
+  auto* detector = new packet::TDataPacket(components_.get());
+  detector->SetName(name);
+  detector->SetEnabled(true);
+  detector->SetEndCond({packet::ecString});
+  detector->SetStartString(startString);
+  detector->SetEndString(kLineEnd);
+  detector->SetComPort(ComPort1);
+  detector->SetPacketSize(0);
+  return detector;
+}
+
 void TForm1::LoadComponents() {
   components_ = std::make_unique<port::TComponent>(nullptr);
   components_->BeginLoad();
@@ -114,14 +128,7 @@ void TForm1::LoadComponents() {
   ComPort1->SetBaud(4800);
   ComPort1->SetAutoOpen(false);
 
-  DataPacket_Baud = new packet::TDataPacket(components_.get());
-  DataPacket_Baud->SetName("DataPacket_Baud");
-  DataPacket_Baud->SetEnabled(true);
-  DataPacket_Baud->SetEndCond({packet::ecString});
-  DataPacket_Baud->SetStartString("!PAIS,BAUD");
-  DataPacket_Baud->SetEndString(kLineEnd);
-  DataPacket_Baud->SetComPort(ComPort1);
-  DataPacket_Baud->SetPacketSize(0);
+  DataPacket_Baud = NewLineDetector("DataPacket_Baud", "!PAIS,BAUD");
   DataPacket_Baud->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_BaudStringPacket(s, d);
   };
@@ -133,14 +140,7 @@ void TForm1::LoadComponents() {
   Timer1->SetInterval(500);
   Timer1->OnTimer = [this](port::TComponent* s) { Timer1Timer(s); };
 
-  DataPacket_GPRMC = new packet::TDataPacket(components_.get());
-  DataPacket_GPRMC->SetName("DataPacket_GPRMC");
-  DataPacket_GPRMC->SetEnabled(true);
-  DataPacket_GPRMC->SetEndCond({packet::ecString});
-  DataPacket_GPRMC->SetStartString("$GPRMC,000000");
-  DataPacket_GPRMC->SetEndString(kLineEnd);
-  DataPacket_GPRMC->SetComPort(ComPort1);
-  DataPacket_GPRMC->SetPacketSize(0);
+  DataPacket_GPRMC = NewLineDetector("DataPacket_GPRMC", "$GPRMC,000000");
   DataPacket_GPRMC->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_GPRMCStringPacket(s, d);
   };

@@ -60,6 +60,7 @@ public:
 private:
   void LoadControls();
   void LoadComponents();
+  packet::TDataPacket* NewLineDetector(const char* name, const char* startString);
   void CentreOnScreen();
   void OpenPortOrWarn();
   void ShowVerdict(const std::string& text);
