@@ -1,9 +1,16 @@
 #!/bin/sh
-# Builds everything and runs every test: unit, window, end-to-end and the
-# fuzz replay. Installs missing Debian packages first.
+# Builds everything and runs every test: unit, window, simulator and
+# end-to-end tests in the default build and again under the address+undefined
+# and thread sanitizers, then the fuzz target's corpus and a short fuzz run.
+# Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-ctest --preset default
+for preset in default asan tsan; do
+  echo "== $preset ==" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+echo "== fuzz ==" >&2
+./scripts/fuzz-replay.sh
