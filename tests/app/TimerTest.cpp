@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <QTimer>
+
 #include "app/qt/Timer.h"
 #include "port/Component.h"
 #include "tests/app/GuiScript.h"
@@ -55,6 +57,9 @@ TEST(Timer, DisabledRaisesNothingAndReenablingStartsAFullInterval) {
     std::this_thread::sleep_for(300ms);
     OnGui([&] {
       f.timer->SetEnabled(false);
+      // An event of the first interval, on a machine too slow to stop it in
+      // time, is no part of what is checked here.
+      f.events.clear();
       restarted = Clock::now();
       f.timer->SetEnabled(true);
     });
@@ -63,6 +68,26 @@ TEST(Timer, DisabledRaisesNothingAndReenablingStartsAFullInterval) {
   });
   ASSERT_FALSE(f.events.empty());
   EXPECT_GE(f.events[0] - restarted, std::chrono::milliseconds(500));
+}
+
+// The user-interface thread is held past the interval, the timer enabled
+// again meanwhile, and a marker timer started after that: Qt runs due timers
+// in the order of their deadlines, so the marker sees the event only if the
+// first interval was kept.
+TEST(Timer, EnablingAnEnabledTimerDoesNotRestartIt) {
+  TimerFixture f;
+  std::size_t seenByMarker = 99;
+  RunScript([&] {
+    OnGui([&] {
+      f.timer->SetEnabled(true);
+      std::this_thread::sleep_for(600ms);
+      f.timer->SetEnabled(true);
+      QTimer::singleShot(1, Qt::PreciseTimer, [&] { seenByMarker = f.events.size(); });
+    });
+    ASSERT_TRUE(WaitUntil([&] { return seenByMarker != 99; }));
+    OnGui([&] { f.timer->SetEnabled(false); });
+  });
+  EXPECT_EQ(seenByMarker, 1u);
 }
 
 TEST(Timer, AWaitingHandOverThatStopsTheTimerGoesFirst) {
@@ -82,4 +107,31 @@ TEST(Timer, AWaitingHandOverThatStopsTheTimerGoesFirst) {
   });
   EXPECT_TRUE(f.events.empty());
   EXPECT_FALSE(f.timer->Enabled());
+}
+
+// The detector's event queues up after the loop has woken for due timers
+// but before the verdict timer's event: a timer due a little earlier lets a
+// detector thread hand its event over from inside the same round of timers.
+TEST(Timer, AHandOverQueuedDuringTheRoundOfDueTimersGoesFirst) {
+  TimerFixture f;
+  std::atomic<bool> handingOver = false;
+  std::thread detector;
+  RunScript([&] {
+    OnGui([&] {
+      f.timer->SetEnabled(true);
+      QTimer::singleShot(400, Qt::PreciseTimer, [&] {
+        detector = std::thread([&] {
+          handingOver = true;
+          HandOver().Synchronize([&] { f.timer->SetEnabled(false); });
+        });
+        while (!handingOver) std::this_thread::yield();
+        std::this_thread::sleep_for(50ms);  // time to queue the job
+      });
+      std::this_thread::sleep_for(600ms);  // both timers due in one round
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !f.timer->Enabled(); }));
+    detector.join();
+  });
+  if (detector.joinable()) detector.join();
+  EXPECT_TRUE(f.events.empty());
 }
