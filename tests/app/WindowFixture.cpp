@@ -1,5 +1,7 @@
 #include "tests/app/WindowFixture.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -37,23 +39,26 @@ void WindowTest::WatchHandlers() {
   Form1->ComPort1->OnPortOpen = [this](port::TComponent*) {
     openings_.push_back(Form1->ComboBox1->currentText().toStdString());
   };
-  auto record = [this](const char* name) {
-    handled_.push_back({name, std::chrono::steady_clock::now(), platform::ScreenCursor(), Form1->Timer1->Enabled()});
+  auto record = [this](const char* name, SteadyTime at) {
+    handled_.push_back({name, at, platform::ScreenCursor(), Form1->Timer1->Enabled()});
   };
+  // The time a handler began, the state it left.
   auto baud = Form1->DataPacket_Baud->OnStringPacket;
-  Form1->DataPacket_Baud->OnStringPacket = [baud, record](port::TComponent* s, const std::string& d) {
+  Form1->DataPacket_Baud->OnStringPacket = [this, baud, record](port::TComponent* s, const std::string& d) {
+    const SteadyTime at = std::chrono::steady_clock::now();
     baud(s, d);
-    record("DataPacket_BaudStringPacket");
+    record("DataPacket_BaudStringPacket", at);
+    if (afterBaudLine_) std::exchange(afterBaudLine_, nullptr)();
   };
   // The verdict handlers show their box: record on entry.
   auto rmc = Form1->DataPacket_GPRMC->OnStringPacket;
   Form1->DataPacket_GPRMC->OnStringPacket = [rmc, record](port::TComponent* s, const std::string& d) {
-    record("DataPacket_GPRMCStringPacket");
+    record("DataPacket_GPRMCStringPacket", std::chrono::steady_clock::now());
     rmc(s, d);
   };
   auto timer = Form1->Timer1->OnTimer;
   Form1->Timer1->OnTimer = [timer, record](port::TComponent* s) {
-    record("Timer1Timer");
+    record("Timer1Timer", std::chrono::steady_clock::now());
     timer(s);
   };
 }
@@ -76,6 +81,10 @@ void WindowTest::ExpectBox(const char* caption, const std::string& text) {
   EXPECT_EQ(box.title, caption);
   EXPECT_EQ(box.text, text);
   EXPECT_EQ(box.cursor, platform::crDefault);
+}
+
+void WindowTest::AfterNextBaudLine(std::function<void()> act) {
+  OnGui([this, &act] { afterBaudLine_ = std::move(act); });
 }
 
 void WindowTest::TearDown() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ protected:
   std::vector<std::string> Openings();
   // Waits for the next box and checks its caption and text.
   void ExpectBox(const char* caption, const std::string& text);
+  // Runs act on the user-interface thread right after the next baud line's
+  // handler, in the same turn: a user's step taken early in a check, with
+  // no race against the check's 500 ms.
+  void AfterNextBaudLine(std::function<void()> act);
 
   void TearDown() override;
 
@@ -69,6 +74,7 @@ private:
   std::unique_ptr<testsupport::TScopedPortMap> map_;
   std::vector<THandled> handled_;      // user-interface thread only
   std::vector<std::string> openings_;  // user-interface thread only
+  std::function<void()> afterBaudLine_;  // user-interface thread only
 };
 
 }  // namespace guitest
