@@ -126,16 +126,19 @@ TEST_F(ComDispatcherTest, HandlersRunInRegistrationOrderAndEachSeesTheOldestByte
 }
 
 TEST_F(ComDispatcherTest, RemovedHandlerGetsNoFurtherNotices) {
-  AddRecorder();
+  int first = 0;
   int other = 0;
   int otherCalls = 0;
-  // The first handler removes the second during a notice.
+  // The first handler removes the second during a notice that already has
+  // both in its list: the second must not be called (its owner may be gone).
+  dispatcher.AddEventTrigger(&first, [&](int, std::intptr_t, std::intptr_t) { dispatcher.RemoveEventTrigger(&other); });
   dispatcher.AddEventTrigger(&other, [&](int, std::intptr_t, std::intptr_t) { ++otherCalls; });
-  dispatcher.RemoveEventTrigger(&other);
+  AddRecorder();
   Receive("a");
   dispatcher.Pass();
   EXPECT_EQ(otherCalls, 0);
-  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.size(), 1u) << "the handlers after it still run";
+  dispatcher.RemoveEventTrigger(&first);
 
   // A handler may remove itself from inside its own notice.
   dispatcher.AddEventTrigger(&other, [&](int, std::intptr_t, std::intptr_t) {
