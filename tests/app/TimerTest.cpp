@@ -45,8 +45,11 @@ TEST(Timer, FiresEveryIntervalAndNeverEarly) {
     OnGui([&] { f.timer->SetEnabled(false); });
   });
   ASSERT_GE(f.events.size(), 3u);
-  EXPECT_GE(f.events[0] - started, std::chrono::milliseconds(500));
-  for (std::size_t i = 1; i < f.events.size(); ++i) EXPECT_GE(f.events[i] - f.events[i - 1], std::chrono::milliseconds(500));
+  // Each interval begins when the one before ends, before its event is
+  // handled: counted from the start, the k-th event is never before k
+  // intervals.
+  for (std::size_t i = 0; i < f.events.size(); ++i)
+    EXPECT_GE(f.events[i] - started, std::chrono::milliseconds(500) * static_cast<int>(i + 1)) << "event " << i;
 }
 
 TEST(Timer, DisabledRaisesNothingAndReenablingStartsAFullInterval) {
