@@ -12,6 +12,7 @@
 
 #include "packet/PacketManagerList.h"
 #include "tests/packet/PacketTestSupport.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Pty.h"
 
 namespace packettest {
@@ -107,10 +108,20 @@ TEST_F(HandOver, TheHandlerRunsOnTheUserInterfaceThreadWhileTheDispatcherWaits) 
 }
 
 TEST_F(HandOver, ClosingThePortWaitsForTheDeliveryInProgress) {
+  // The manager still holds the port and its bytes while the handler runs:
+  // detaching and discarding come after the delivery has returned.
+  bool attachedInHandler = false;
+  std::int32_t heldInHandler = 0;
+  form.baud->OnPacket = [&](port::TComponent*, const std::uint8_t*, int) {
+    attachedInHandler = form.Manager()->Active();
+    heldInHandler = form.Manager()->BufferLength();
+  };
   feeder->Send("xx" + kPais + "!PAIS,BAUD,1");
   ASSERT_TRUE(AwaitWaitingDelivery(handOver));
   form.port->SetOpen(false);  // serves the waiting handler meanwhile
   EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "packet", kPais}}));
+  EXPECT_TRUE(attachedInHandler);
+  EXPECT_EQ(heldInHandler, static_cast<std::int32_t>(2 + kPais.size() + 12));
   EXPECT_FALSE(form.port->Open());
   EXPECT_EQ(form.Manager()->BufferLength(), 0);
   EXPECT_TRUE(form.baud->Enabled());
@@ -122,6 +133,31 @@ TEST_F(HandOver, ADetectorDestroyedWhileItsDeliveryWaitsIsNotCalled) {
   delete form.baud;
   ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
   EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", "$GPRMC,000000\r\n"}}));
+}
+
+// A delivery may also run on the user-interface thread itself, here in the
+// re-offer after the user disables the collector. The dispatcher thread goes
+// on taking bytes meanwhile and may move the buffer: the handler's bytes are
+// the packet's own copy.
+TEST_F(HandOver, ADeliveryOnTheUserInterfaceThreadKeepsItsBytesWhileTheBufferMoves) {
+  const std::string rmc = "$GPRMC,000000,A*00\r\n";
+  form.baud->SetEndString("#");
+  feeder->Send("!PAIS,BAUD,1 " + rmc);
+  ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
+  ASSERT_EQ(form.Manager()->Collector(), form.baud);
+
+  std::string seen;
+  std::int32_t capacityInHandler = 0;
+  form.gprmc->OnPacket = [&](port::TComponent*, const std::uint8_t* data, int size) {
+    feeder->Send(std::string(port::kRingSize, 'x'));  // one more step of buffer
+    ASSERT_TRUE(testsupport::Eventually([&] { return feeder->Idle(); }));
+    capacityInHandler = form.Manager()->BufferCapacity();
+    seen.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  form.baud->SetEnabled(false);
+  EXPECT_GT(capacityInHandler, packet::kBufferStep) << "the buffer did not move";
+  EXPECT_EQ(seen, rmc);
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", rmc}}));
 }
 
 // Data streams into a real port on a pseudo-terminal while the user-interface
