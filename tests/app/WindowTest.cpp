@@ -213,8 +213,12 @@ TEST_F(Window, APortThatCannotBeOpenedGivesTheOneWarningBox) {
     StartWindow();
     com7.HangUp();  // unplugged after the start: still listed
     // Picking the entry from the list, as with the arrow key.
+    testing::internal::CaptureStderr();
     OnGuiLater([] { QTest::keyClick(Form1->ComboBox1, Qt::Key_Down); });
     ExpectBox("Warnung", kNotAvailable);
+    // The reason, kept out of the box, is on standard error.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot open COM7: "), std::string::npos) << said;
     OnGui([] {
       EXPECT_EQ(Form1->ComboBox1->currentText(), "COM7");
       EXPECT_EQ(Form1->ComPort1->ComNumber(), 7);
