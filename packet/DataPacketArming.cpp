@@ -45,7 +45,8 @@ void TDataPacket::Arm() {
     armPending_ = true;
     return;
   }
-  if (manager_ != nullptr && manager_->Active()) {
+  const bool active = manager_ != nullptr && manager_->Active();
+  if (active) {
     if (manager_->EventRunning()) {
       armPending_ = true;
       return;
@@ -53,28 +54,22 @@ void TDataPacket::Arm() {
     WriteLog(lcEnable);
     if (startCond_ == scString) WriteLog(lcStartStr, startString_);
     CheckSettings();
-    if (endCond_.Contains(ecString)) WriteLog(lcEndStr, endString_);
-    endPattern_ = CompilePattern(endString_, ignoreCase_);
-    sizeLimit_ = packetSize_;
-    startMatched_ = 0;
-    endMatched_ = 0;
-    startIndex_ = -1;
-    if (startCond_ == scString) {
-      startPattern_ = CompilePattern(startString_, ignoreCase_);
-      SetState(dsWaiting);
-    } else {
-      startPattern_ = TPattern{};
-      if (manager_->Collector() == nullptr)
-        SetState(dsCollecting);
-      else
-        collectPending_ = true;
-    }
-    return;
   }
   sizeLimit_ = packetSize_;
   startMatched_ = 0;
   endMatched_ = 0;
   startIndex_ = -1;
+  if (!active) return;
+
+  startPattern_ = startCond_ == scString ? CompilePattern(startString_, ignoreCase_) : TPattern{};
+  endPattern_ = CompilePattern(endString_, ignoreCase_);
+  if (startCond_ == scString)
+    SetState(dsWaiting);
+  else if (manager_->Collector() == nullptr)
+    SetState(dsCollecting);
+  else
+    collectPending_ = true;
+  if (endCond_.Contains(ecString)) WriteLog(lcEndStr, endString_);
 }
 
 // Arming at the end of an event or on a restart runs on the dispatcher thread:

@@ -217,11 +217,11 @@ TEST(DispatchLog, EntriesOfArmingDeliveryAndDisarming) {
     log.emplace_back(e.subCode, e.bytes);
   }
   const std::vector<std::pair<int, std::string>> expected = {
-      {242, "Packet:Det"}, {247, "<"}, {248, ">"}, {250, "Packet:Det"},  // armed at opening
+      {242, "Packet:Det"}, {247, "<"}, {250, "Packet:Det"}, {248, ">"},  // armed at opening
       {251, "Packet:Det"},                                              // start string found
       {249, "Packet:Det"}, {243, "Packet:Det"},                         // the event disarms
       {244, "Packet:Det"}, {244, "<a>"},                                // delivery
-      {242, "Packet:Det"}, {247, "<"}, {248, ">"}, {250, "Packet:Det"},  // re-armed at the event's end
+      {242, "Packet:Det"}, {247, "<"}, {250, "Packet:Det"}, {248, ">"},  // re-armed at the event's end
       {249, "Packet:Det"}, {243, "Packet:Det"},                         // disabled
   };
   EXPECT_EQ(log, expected);
