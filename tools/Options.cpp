@@ -66,8 +66,8 @@ Options:
                      line goes away
   --log FILE         append timed events to FILE, one a line:
                      "<ns on CLOCK_MONOTONIC> <event>", events power-up RATE,
-                     power-off, baud-line-end and rmc-line-end (the moment
-                     the line's last byte was written)
+                     power-off, baud-line-end and rmc-line-end (stamped
+                     just before the write that carries the line's last byte)
   --help             show this text
 )";
 

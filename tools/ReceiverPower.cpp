@@ -79,13 +79,15 @@ void ReceiverPower::WriteOut(const std::vector<ReadByte>& bytes) {
   std::vector<std::uint8_t> raw(bytes.size());
   std::transform(bytes.begin(), bytes.end(), raw.begin(), [](const ReadByte& b) { return b.byte; });
   std::size_t taken = 0;
+  // Stamped before the write: a reader cannot have the bytes any earlier,
+  // so a latency measured from here is never too short.
+  const auto written = Clock::now();
   try {
     taken = output_.Write(raw.data(), raw.size());
   } catch (const std::system_error& e) {
     if (!writeFailed_) std::cerr << "receiver_sim: " << e.what() << '\n';
     writeFailed_ = true;
   }
-  const auto written = Clock::now();
   lost_ += static_cast<long>(raw.size() - taken);
   for (std::size_t i = 0; i < taken; ++i) {
     if (bytes[i].completes == LineKind::baud) log_.Record(written, "baud-line-end");

@@ -1,9 +1,10 @@
 """Measures the real program from outside, under Xvfb:
 
 1. Verdict latency over many power-ups of the simulated receiver: from the
-   moment the simulator has written the last byte of the RMC line (its event
-   log) to the X bell that the verdict handler rings (an XKB bell
-   notification), both on the monotonic clock. Power-ups as a 38400 receiver
+   moment the simulator writes the last byte of the RMC line (its event log,
+   stamped just before the write, so never late) to the X bell that the
+   verdict handler rings (an XKB bell notification), both on the monotonic
+   clock. Power-ups as a 38400 receiver
    give the time from the baud line's last byte to the 38.400 bell, whose
    500 ms are the check's own timer.
 2. Idle cost with the port open and no data: CPU time and context switches
