@@ -136,27 +136,20 @@ void TDataPacketManager::ReleaseTriggers() {
 
 void TDataPacketManager::PortNotify(port::TCustomComPort&, int code) {
   if (code == port::kPortOpened) {
-    // Every enabled detector is armed; the first failure reaches the opener.
-    std::exception_ptr first;
+    // A detector that fails its checks stops the arming there: its failure
+    // reaches the opener, and a failed opening closes the port again.
     Operate([&] {
       SetActive(true);
-      ArmEnabled(&first);
+      ArmEnabled();
     });
-    if (first) std::rethrow_exception(first);
     return;
   }
   Close(code);
 }
 
-void TDataPacketManager::ArmEnabled(std::exception_ptr* first) {
-  for (TDataPacket* d : detectors_) {
-    if (!d->enabled_) continue;
-    try {
-      d->Arm();
-    } catch (...) {
-      if (!*first) *first = std::current_exception();
-    }
-  }
+void TDataPacketManager::ArmEnabled() {
+  for (TDataPacket* d : detectors_)
+    if (d->enabled_) d->Arm();
 }
 
 // Closing, closed or the port going away: disarm, detach, drop the bytes.

@@ -89,7 +89,7 @@ private:
   void Detach();
   void ReleaseTriggers();
   void Close(int code);
-  void ArmEnabled(std::exception_ptr* first);
+  void ArmEnabled();
   void DisarmAll();
   void RunPendingProcessing();
   void ProcessPass(std::int32_t from);
