@@ -338,6 +338,29 @@ TEST_F(Window, ExitClosesTheWindow) {
   });
 }
 
+// The window goes in order: its controls first, then its components, the
+// newest first, so that both detectors are gone when the port closes.
+TEST_F(Window, ClosingDestroysTheControlsThenTheComponentsNewestFirst) {
+  std::vector<std::string> created;
+  bool controlsGoneAtClose = false;
+  std::size_t componentsLeftAtClose = 99;
+  RunScript([&] {
+    StartWindow();
+    OnGui([&] {
+      port::TComponent* owner = Form1->ComPort1->Owner();
+      for (const port::TComponent* c : owner->Components()) created.push_back(c->Name());
+      Form1->ComPort1->OnPortClose = [&, owner](port::TComponent*) {
+        controlsGoneAtClose = Form1->findChild<QComboBox*>() == nullptr;
+        componentsLeftAtClose = owner->Components().size();
+      };
+    });
+  });
+  delete Form1;
+  EXPECT_EQ(created, (std::vector<std::string>{"ComPort1", "DataPacket_Baud", "Timer1", "DataPacket_GPRMC"}));
+  EXPECT_TRUE(controlsGoneAtClose);
+  EXPECT_EQ(componentsLeftAtClose, 0u);
+}
+
 // A receiver switched off in the middle of a line and left off longer than
 // the detector's time-out: the detector comes back for the next power-up.
 TEST_F(Window, ADetectorThatTimedOutWatchesAgain) {
