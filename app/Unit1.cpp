@@ -12,6 +12,7 @@
 
 #include "app/OpenFailureNote.h"
 #include "app/qt/Beep.h"
+#include "app/qt/EnterIgnored.h"
 #include "app/qt/ExceptionBox.h"
 #include "app/qt/JpegDecoder.h"
 #include "app/qt/MessageBox.h"
@@ -89,6 +90,7 @@ void TForm1::LoadControls() {
   }
 
   connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  platform::IgnoreEnter(ComboBox1);
   // Qt changes the text twice for one typed character when it completes it
   // from an entry: first as typed, then completed. The change event comes
   // once, after the keystroke, with the text as it then stands.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -255,6 +256,31 @@ TEST_F(Window, TypedSelectorTexts) {
       EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), row.number);
     }
     EXPECT_EQ(OnGui([] { return Form1->ComboBox1->count(); }), 1);
+  });
+}
+
+// Enter leaves a typed text as it stands: no entry is chosen by it.
+TEST_F(Window, EnterInTheSelectorChangesNothing) {
+  RunScript([&] {
+    StartWindow();
+    TypeIntoSelector("com3");
+    ASSERT_TRUE(WaitUntil([&] { return Openings().size() == 2; }));
+    OnGui([] {
+      QApplication::setActiveWindow(Form1);
+      Form1->ComboBox1->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Enter);
+    });
+    OnGui([] {});  // a queued change event would have run by now
+    EXPECT_EQ(OnGui([] { return Form1->ComboBox1->currentText().toStdString(); }), "com3");
+    EXPECT_EQ(Openings().size(), 2u);
+    // In the open list, Enter still picks the entry.
+    OnGui([] {
+      Form1->ComboBox1->showPopup();
+      QTest::keyClick(Form1->ComboBox1->view(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return Openings().size() == 3; }));
+    EXPECT_EQ(Openings().back(), "COM3");
   });
 }
 
