@@ -356,12 +356,30 @@ TEST(WindowWithoutPorts, AsksForAPortAndWarnsWhateverTheAnswer) {
   }
 }
 
+// Exit by the mouse, or by the keyboard while it has the focus.
 TEST_F(Window, ExitClosesTheWindow) {
-  RunScript([&] {
-    StartWindow();
-    OnGui([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); });
-    EXPECT_FALSE(OnGui([] { return Form1->isVisible(); }));
-  });
+  struct Row {
+    const char* name;
+    void (*press)();
+  };
+  const Row rows[] = {
+      {"click", [] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }},
+      {"Space", [] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Space); }},
+      {"Enter", [] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Return); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunScript([&] {
+      StartWindow();
+      OnGui([&] {
+        QApplication::setActiveWindow(Form1);
+        Form1->BitBtn3->setFocus();
+        row.press();
+      });
+      EXPECT_FALSE(OnGui([] { return Form1->isVisible(); }));
+    });
+    TearDown();
+  }
 }
 
 // The window goes in order: its controls first, then its components, the
