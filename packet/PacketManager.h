@@ -94,6 +94,7 @@ private:
   void RunPendingProcessing();
   void ProcessPass(std::int32_t from);
   void DropUnneededBytes();
+  bool CollectionExpired() const;
   void TakeBytes(int count);
   void GrowFor(std::int32_t needed);
   void WaitForHandOver(std::unique_lock<std::mutex>& lock);
@@ -115,6 +116,8 @@ private:
 
   TDataPacket* collector_ = nullptr;
   std::int32_t timerHandle_ = 0;
+  // When the current collection's time-out falls due on the port's clock; -1 for none.
+  std::int64_t collectDeadlineMs_ = -1;
 
   bool eventRunning_ = false;
   bool dataPending_ = false;

@@ -17,7 +17,8 @@ void TDataPacketManager::NoticeHandler(int notice, std::intptr_t parameter, std:
       if (notice == port::kNoticeDataAvailable) {
         TakeBytes(static_cast<int>(std::min<std::intptr_t>(parameter, INT32_MAX - bufferLength_)));
       } else if (notice == port::kNoticeTimerTrigger) {
-        if (parameter == timerHandle_ && timerHandle_ != 0 && collector_ != nullptr) collector_->HandleTimeout();
+        if (parameter == timerHandle_ && timerHandle_ != 0 && collector_ != nullptr && CollectionExpired())
+          collector_->HandleTimeout();
       }
     });
   } catch (...) {
@@ -26,6 +27,13 @@ void TDataPacketManager::NoticeHandler(int notice, std::intptr_t parameter, std:
     Defer(this, std::current_exception());
   }
   ReportDeferred();
+}
+
+// A trigger notice can be on its way while the user-interface thread ends the
+// collection it was for and a new one begins; only the clock tells them apart.
+bool TDataPacketManager::CollectionExpired() const {
+  const port::TComDispatcher* disp = port_ != nullptr ? port_->Dispatcher() : nullptr;
+  return disp != nullptr && collectDeadlineMs_ >= 0 && disp->Clock().NowMs() > collectDeadlineMs_;
 }
 
 void TDataPacketManager::TakeBytes(int count) {

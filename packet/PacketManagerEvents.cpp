@@ -47,10 +47,12 @@ void TDataPacketManager::ReportDeferred() {
 
 void TDataPacketManager::BeginCollect(TDataPacket* d, std::int32_t ticks) {
   collector_ = d;
+  collectDeadlineMs_ = -1;
   // A negative time-out is no limit, like 0. A failure to start the timer
   // leaves the collection without a time-out; it does not stop it.
   port::TComDispatcher* disp = port_ != nullptr ? port_->Dispatcher() : nullptr;
   if (ticks > 0 && timerHandle_ != 0 && disp != nullptr) {
+    collectDeadlineMs_ = disp->Clock().NowMs() + static_cast<std::int64_t>(ticks) * port::kTickMs;
     if (const int result = disp->SetTimerTrigger(timerHandle_, ticks, true); result < 0)
       std::cerr << "packet: starting the time-out of a collection failed (code " << result << ")\n";
   }

@@ -188,6 +188,22 @@ TEST_F(Events, TimeOutAfterItsTicksDisablesAndDropsEverything) {
   EXPECT_EQ(form.baud->State(), packet::dsIdle);
 }
 
+TEST_F(Events, ATriggerNoticeFromAnEndedCollectionDoesNotTimeOutTheNextOne) {
+  Feed(*form.port, "!PAIS,BAUD,no end");
+  form.clock.Advance(2185 * port::kTickMs);
+  // The collection ends and a new one begins before the expired trigger's
+  // notice is handled.
+  form.baud->SetEnabled(false);
+  form.baud->SetEnabled(true);
+  Feed(*form.port, "!PAIS,BAUD,again");
+  form.Manager()->NoticeHandler(port::kNoticeTimerTrigger, form.Manager()->TimerHandle(), 0);
+  EXPECT_TRUE(form.events.empty());
+  EXPECT_EQ(form.Manager()->Collector(), form.baud);
+  form.clock.Advance(2185 * port::kTickMs);
+  Pass(*form.port);
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "timeout", ""}}));
+}
+
 TEST_F(Events, ZeroOrNegativeTimeOutIsNoLimit) {
   for (int ticks : {0, -5}) {
     form.baud->SetTimeOut(ticks);
