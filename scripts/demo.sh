@@ -7,15 +7,7 @@
 # shows is printed here, with a screenshot, and closed with "OK".
 set -eu
 cd "$(dirname "$0")/.."
-build=${DOZEDODUR_BUILD:-build/default}
-program=$build/app/Tarnel_DozeDodur
-simulator=$build/tools/receiver_sim
-for f in "$program" "$simulator"; do
-  if [ ! -x "$f" ]; then
-    echo "demo: $f is missing; scripts/run.sh builds it and starts the demo" >&2
-    exit 1
-  fi
-done
+. ./scripts/built-programs.sh
 
 if [ -z "${DISPLAY:-}" ]; then
   if [ -n "${DOZEDODUR_DEMO_XVFB:-}" ]; then

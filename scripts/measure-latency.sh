@@ -4,13 +4,5 @@
 # the port open. Arguments: [power-ups (default 50) [idle seconds (default 30)]].
 set -eu
 cd "$(dirname "$0")/.."
-build=${DOZEDODUR_BUILD:-build/default}
-program=$build/app/Tarnel_DozeDodur
-simulator=$build/tools/receiver_sim
-for f in "$program" "$simulator"; do
-  if [ ! -x "$f" ]; then
-    echo "measure: $f is missing; build first (cmake --preset default && cmake --build --preset default)" >&2
-    exit 1
-  fi
-done
+. ./scripts/built-programs.sh
 exec tests/e2e/run-under-xvfb.sh tools/desktop/measure_latency.py "$program" "$simulator" "$@"
