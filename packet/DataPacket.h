@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "packet/Pattern.h"
 #include "port/ComPort.h"
@@ -102,7 +103,7 @@ private:
   void RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size);
   void RaiseTimeout();
   // With no bytes the entry names the detector.
-  void WriteLog(TLogCode code, std::string bytes = {}) const;
+  void WriteLog(TLogCode code, std::string_view bytes = {}) const;
 
   // Published properties.
   std::atomic<bool> enabled_{false};

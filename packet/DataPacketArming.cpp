@@ -109,10 +109,10 @@ void TDataPacket::SetState(TDetectorState s) {
   WriteLog(s == dsIdle ? lcIdle : s == dsWaiting ? lcWaiting : lcCollecting);
 }
 
-void TDataPacket::WriteLog(TLogCode code, std::string bytes) const {
+void TDataPacket::WriteLog(TLogCode code, std::string_view bytes) const {
   port::TComDispatcher* d = comPort_ != nullptr ? comPort_->Dispatcher() : nullptr;
   if (d == nullptr || !d->Logging()) return;
-  d->WriteLog(port::kLogKindPacket, code, bytes.empty() ? "Packet:" + Name() : std::move(bytes));
+  d->WriteLog(port::kLogKindPacket, code, bytes.empty() ? "Packet:" + Name() : std::string(bytes));
 }
 
 }  // namespace packet

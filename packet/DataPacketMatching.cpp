@@ -109,7 +109,7 @@ void TDataPacket::CompletePacket(bool byCount) {
   const std::uint8_t* data = m->Buffer() + packetData_;
   WriteLog(lcStringPacket);
   WriteLog(byCount ? lcSizePacket : lcStringPacket,
-           std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(packetLength_)));
+           std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(packetLength_)));
 
   // This detector may be gone once its handler has returned.
   const bool bound = m->RunEvent(this, data, packetLength_,
