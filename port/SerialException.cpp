@@ -22,6 +22,8 @@ const char* MessageFor(int code) {
 
 }  // namespace
 
+ENoPortSelected::ENoPortSelected() : ESerialException(ecNoPortSelected, MessageFor(ecNoPortSelected)) {}
+
 void RaiseIfError(int code) {
   if (code >= 0) return;
   switch (code) {

@@ -33,7 +33,7 @@ private:
 
 class ENoPortSelected : public ESerialException {
 public:
-  ENoPortSelected() : ESerialException(ecNoPortSelected, "No serial port selected") {}
+  ENoPortSelected();
 };
 
 class EBadId : public ESerialException {
