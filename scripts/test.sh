@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
-# and thread sanitizers, then the fuzz target's corpus and a short fuzz run.
-# Installs missing Debian packages first.
+# and thread sanitizers, the Windows build's tests under Wine, then the fuzz
+# target's corpus and a short fuzz run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
-for preset in default asan tsan; do
+for preset in default asan tsan windows; do
   echo "== $preset ==" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

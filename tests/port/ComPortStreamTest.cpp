@@ -1,9 +1,6 @@
 // The dispatcher thread on a pseudo-terminal: bytes in order, timer
 // triggers, a hang-up, and closing while data streams in.
-#include <fcntl.h>
-#include <poll.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -160,50 +157,23 @@ TEST_F(PtyPortTimerTest, HangUpWhileOpenLeavesThePortQuietButWorking) {
   EXPECT_TRUE(port->Open()) << "open until it is closed";
   port->SetOpen(false);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(pty.SlavePath()), std::string::npos) << "the hang-up is reported: " << err;
+  EXPECT_NE(err.find(PortDeviceName(kPtyPort)), std::string::npos) << "the hang-up is reported: " << err;
   EXPECT_FALSE(port->Open());
   EXPECT_THROW(port->SetOpen(true), EBadId) << "the device is gone";
   EXPECT_FALSE(port->Open());
 }
 
-// Writes a counting stream (0..250 over and over) into the terminal until it
-// is destroyed, waiting whenever the terminal is full.
-class TCountingWriter {
-public:
-  explicit TCountingWriter(int masterFd) : fd_(masterFd) {
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~TCountingWriter() {
-    stop_ = true;
-    thread_.join();
-  }
-
-private:
-  void Run() {
-    std::uint32_t next = 0;
-    std::string pending;
-    while (!stop_) {
-      while (pending.size() < 512) pending += static_cast<char>(next++ % 251);
-      const ssize_t n = write(fd_, pending.data(), pending.size());
-      if (n > 0) {
-        pending.erase(0, static_cast<std::size_t>(n));
-        continue;
-      }
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, 5);
-    }
-  }
-
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+// A counting stream: 0..250 over and over.
+std::string CountingPattern() {
+  std::string pattern;
+  for (int i = 0; i < 251; ++i) pattern += static_cast<char>(i);
+  return pattern;
+}
 
 // Every opening sees a gap-free, ordered run of the counting stream, and
 // every closing completes while the bytes keep coming.
 TEST_F(PtyPortTest, ClosingWhileDataStreamsIn) {
-  TCountingWriter writer(pty.MasterFd());
+  testsupport::TRepeatingWriter writer(pty, CountingPattern());
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     port->SetOpen(true);

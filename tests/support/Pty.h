@@ -2,7 +2,11 @@
 // Pseudo-terminals that stand in for serial devices in tests. The program
 // under test opens SlavePath() (mapped to a COM number through
 // DOZEDODUR_PORTS); the test writes the device's bytes into the master.
+// Under Wine the same calls go to tests/win32/pty-bridge.py, which holds the
+// terminals, and a port map links COM numbers in the Wine prefix.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +26,9 @@ public:
   TPty& operator=(const TPty&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
+  // POSIX only: the master, and the helper's own descriptor of the slave,
+  // for reading its settings.
   int MasterFd() const { return master_; }
-  // The helper's own descriptor of the slave, for reading its settings.
   int SlaveFd() const { return slave_; }
 
   // Writes every byte (blocking while the terminal's buffer is full).
@@ -39,10 +44,25 @@ private:
   std::string slavePath_;
 };
 
+// Writes a pattern into the terminal over and over, waiting whenever the
+// terminal is full and pausing between repetitions, until destroyed.
+class TRepeatingWriter {
+public:
+  TRepeatingWriter(TPty& pty, std::string pattern, std::chrono::microseconds pause = {});
+  ~TRepeatingWriter();
+  TRepeatingWriter(const TRepeatingWriter&) = delete;
+  TRepeatingWriter& operator=(const TRepeatingWriter&) = delete;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
+
 // "COM3=/dev/pts/4,COM7=/dev/pts/5": the text of DOZEDODUR_PORTS.
 std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries);
 
 // Sets DOZEDODUR_PORTS for its lifetime and restores the former value after.
+// Under Wine: links each COM number of the text to its path instead.
 class TScopedPortMap {
 public:
   explicit TScopedPortMap(const std::string& text);
@@ -52,6 +72,7 @@ public:
 
 private:
   std::optional<std::string> previous_;
+  std::vector<std::uint16_t> linked_;  // under Wine
 };
 
 }  // namespace testsupport
