@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "app/OpenFailureNote.h"
+#include "app/check/BaudCheck.h"
 #include "app/qt/Beep.h"
 #include "app/qt/EnterIgnored.h"
 #include "app/qt/ExceptionBox.h"
@@ -37,9 +38,6 @@ const char* const kInstructions =
     "3.\tTurn on the supply voltage of the Tarnel\r\n"
     "4.\tRead the result\r\n\nThat it is.";
 const char* const kPortNotAvailable = "COM-Port not available. Choose another.";
-const char* const kVerdict4800 = "Baud-Rate = 4.800 bd";
-const char* const kVerdict38400 = "Baud-Rate = 38.400 bd";
-const char* const kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -108,16 +106,10 @@ void TForm1::LoadControls() {
 }
 
 // Both detectors watch ComPort1 for whole lines that begin with their start
-// string; their settings are made in the order a form description makes them.
+// string.
 packet::TDataPacket* TForm1::NewLineDetector(const char* name, const char* startString) {
   auto* detector = new packet::TDataPacket(components_.get());
-  detector->SetName(name);
-  detector->SetEnabled(true);
-  detector->SetEndCond({packet::ecString});
-  detector->SetStartString(startString);
-  detector->SetEndString(kLineEnd);
-  detector->SetComPort(ComPort1);
-  detector->SetPacketSize(0);
+  check::SetUpLineDetector(*detector, name, startString, ComPort1);
   return detector;
 }
 
@@ -127,10 +119,10 @@ void TForm1::LoadComponents() {
 
   ComPort1 = new port::TComPort(components_.get());
   ComPort1->SetName("ComPort1");
-  ComPort1->SetBaud(4800);
+  ComPort1->SetBaud(check::kPortBaud);
   ComPort1->SetAutoOpen(false);
 
-  DataPacket_Baud = NewLineDetector("DataPacket_Baud", "!PAIS,BAUD");
+  DataPacket_Baud = NewLineDetector("DataPacket_Baud", check::kBaudLineStart);
   DataPacket_Baud->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_BaudStringPacket(s, d);
   };
@@ -139,10 +131,10 @@ void TForm1::LoadComponents() {
   Timer1 = new TTimer(components_.get());
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);
-  Timer1->SetInterval(500);
+  Timer1->SetInterval(check::kVerdictIntervalMs);
   Timer1->OnTimer = [this](port::TComponent* s) { Timer1Timer(s); };
 
-  DataPacket_GPRMC = NewLineDetector("DataPacket_GPRMC", "$GPRMC,000000");
+  DataPacket_GPRMC = NewLineDetector("DataPacket_GPRMC", check::kRmcLineStart);
   DataPacket_GPRMC->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_GPRMCStringPacket(s, d);
   };
@@ -207,10 +199,10 @@ void TForm1::DataPacket_BaudStringPacket(port::TComponent* /*sender*/, const std
 }
 
 void TForm1::DataPacket_GPRMCStringPacket(port::TComponent* /*sender*/, const std::string& /*data*/) {
-  ShowVerdict(kVerdict4800);
+  ShowVerdict(check::kVerdict4800);
 }
 
-void TForm1::Timer1Timer(port::TComponent* /*sender*/) { ShowVerdict(kVerdict38400); }
+void TForm1::Timer1Timer(port::TComponent* /*sender*/) { ShowVerdict(check::kVerdict38400); }
 
 void TForm1::ShowVerdict(const std::string& text) {
   // Normal cursor and timer stopped before the box opens.
