@@ -117,12 +117,13 @@ TEST(ConsoleLoop, StartingARunningTimerBeginsAFullInterval) {
     ++count;
     loop.Quit();
   });
-  TLoopTimer restart(loop, [&] {
+  timer.Start(milliseconds(30));
+  // Posted jobs run before due timers, so the restart comes first however
+  // late the loop starts.
+  loop.Post([&] {
     restarted = Clock::now();
     timer.Start(milliseconds(40));
   });
-  timer.Start(milliseconds(30));
-  restart.Start(milliseconds(10));
   loop.Run();
 
   EXPECT_EQ(count, 1);
