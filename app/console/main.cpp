@@ -110,8 +110,10 @@ int main(int argc, char** argv) {
   }
   try {
     if (options.list) {
-      WritePortList(std::cout, FoundPorts(), options.json);
-      return 0;
+      const std::vector<TCheckPort> found = FoundPorts();
+      if (found.empty()) std::cerr << "dozedodur-check: no serial port found" << std::endl;
+      WritePortList(std::cout, found, options.json);
+      return kExitVerdict;
     }
     return CheckOnePort(options);
   } catch (const std::exception& e) {
