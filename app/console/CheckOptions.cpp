@@ -40,6 +40,7 @@ Exit codes:
   4    the port is busy: another program holds it
   5    permission denied: standard error names the group to join
   6    --timeout passed without a power-up line
+  7    the device went away (unplugged) while the check listened
   128+N  stopped by signal N before any verdict (Ctrl+C: 130)
 )";
 

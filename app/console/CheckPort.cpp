@@ -1,5 +1,6 @@
 #include "app/console/CheckPort.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <stdexcept>

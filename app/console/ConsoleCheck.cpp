@@ -26,6 +26,7 @@ TConsoleCheck::TConsoleCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOp
   comPort_->SetAutoOpen(false);
   comPort_->SetPromptForPort(false);
   comPort_->SetComNumber(port_.comNumber);
+  comPort_->OnDeviceGone = [this](port::TComponent*) { DeviceGone(); };
 
   // The baud line's detector is bound first, so it sees the bytes first.
   baudDetector_ = new packet::TDataPacket(components_.get());
@@ -47,6 +48,7 @@ TConsoleCheck::~TConsoleCheck() {
     detector->OnStringPacket = nullptr;
     detector->OnTimeout = nullptr;
   }
+  comPort_->OnDeviceGone = nullptr;
   spinner_.Stop();
   // The detectors go first, newest first, then the port closes.
   components_.reset();
@@ -119,6 +121,14 @@ void TConsoleCheck::LineTimedOut(packet::TDataPacket& detector) {
   err_ << "dozedodur-check: a line beginning \"" << detector.StartString()
        << "\" did not end in time (the receiver was switched off in it?); watching for the next one" << std::endl;
   detector.SetEnabled(true);
+}
+
+void TConsoleCheck::DeviceGone() {
+  if (finished_) return;
+  spinner_.Stop();
+  // The port layer has told why on standard error.
+  err_ << "dozedodur-check: " << port_.name << " went away; no verdict can come from it" << std::endl;
+  Finish(kExitDeviceGone);
 }
 
 void TConsoleCheck::Stop(int signal) {

@@ -46,6 +46,7 @@ private:
   void VerdictTimeElapsed();
   void NoBaudLineInTime();
   void LineTimedOut(packet::TDataPacket& detector);
+  void DeviceGone();
   void GiveVerdict(int baud);
   void WaitForPowerUp();
   void Finish(int exitCode);

@@ -11,6 +11,7 @@ enum TExitCode : int {
   kExitPortBusy = 4,        // another program holds the port
   kExitPermissionDenied = 5,
   kExitNoBaudLine = 6,      // --timeout passed without a power-up line
+  kExitDeviceGone = 7,      // the device went away while the check listened
   // 128 + N: stopped by signal N before any verdict (Ctrl+C: 130).
   kExitSignalBase = 128,
 };

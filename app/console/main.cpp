@@ -29,15 +29,18 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// The loop takes the detectors' events, and serves them while the main
-// thread waits for the port's threads, for as long as this lives.
+// The loop takes the detectors' events and the port's news, and serves the
+// events while the main thread waits for the port's threads, for as long as
+// this lives.
 class TLoopWiring {
 public:
   explicit TLoopWiring(TConsoleLoop& loop) {
     packet::SetHandOver(&loop);
     port::SetWaitHook([&loop] { loop.ServePending(); });
+    port::SetUiPoster([&loop](std::function<void()> job) { loop.Post(std::move(job)); });
   }
   ~TLoopWiring() {
+    port::SetUiPoster(nullptr);
     port::SetWaitHook(nullptr);
     packet::SetHandOver(nullptr);
   }
@@ -107,8 +110,10 @@ int main(int argc, char** argv) {
   }
   try {
     if (options.list) {
-      WritePortList(std::cout, FoundPorts(), options.json);
-      return 0;
+      const std::vector<TCheckPort> found = FoundPorts();
+      if (found.empty()) std::cerr << "dozedodur-check: no serial port found" << std::endl;
+      WritePortList(std::cout, found, options.json);
+      return kExitVerdict;
     }
     return CheckOnePort(options);
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@ simulator on a pseudo-terminal.
                         (38.400), then, once the cut line has timed out, a
                         whole power-up is judged 4.800 again
   exit codes            each failure its own code, as --help lists them
+  spinner               drawn on a terminal, never into a pipe
 
 Usage: check_test.py CHECK SIMULATOR [unittest options]
 """
@@ -280,11 +281,34 @@ class ConsoleCheckTest(unittest.TestCase):
             self.assertEqual(check.end(), 128 + signal.SIGTERM)
             self.assertTrue(port_is_free(one.path))
 
+        with self.subTest("device gone while listening"):
+            unplugged = Pty()
+            check = self.check(ports=f"COM1={unplugged.path}")
+            check.wait_listening()
+            unplugged.close()  # the other end hangs up, as an unplugged adapter
+            self.assertEqual(check.end(), 7, check.stderr_text())
+            self.assertIn("COM1 went away", check.stderr_text())
+            seen.add(7)
+
         with self.subTest("--help lists each code"):
             check = self.check("--help")
             self.assertEqual(check.end(), 0)
             listed = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(check.out), re.MULTILINE)}
             self.assertTrue(seen | {0, 1} <= listed, f"--help lists {sorted(listed)}")
+
+    def test_spinner_turns_on_a_terminal_only(self):
+        quiet = self.pty()
+        env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={quiet.path}")
+        # script(1) gives the check a terminal for its output.
+        on_terminal = subprocess.run(["script", "-qec", f"{CHECK} --timeout 0.5", "/dev/null"], env=env,
+                                     capture_output=True, timeout=WAIT)
+        screen = on_terminal.stdout.decode()  # carriage returns kept
+        self.assertEqual(on_terminal.returncode, 6, screen)
+        self.assertRegex(screen, r"\r\x1b\[K[|/\\-] waiting for the receiver's power-up line")
+        piped = subprocess.run([CHECK, "--timeout", "0.5"], env=env, capture_output=True, text=True, timeout=WAIT)
+        self.assertEqual(piped.returncode, 6, piped.stderr)
+        self.assertNotIn("\x1b", piped.stderr)
+        self.assertNotIn("waiting for", piped.stderr)
 
     def test_list_names_each_port_with_its_device(self):
         one, two = self.pty(), self.pty()
