@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
-# and thread sanitizers, the Windows build's tests under Wine, then the fuzz
-# target's corpus and a short fuzz run. Installs missing Debian packages first.
+# and thread sanitizers, the Windows build's tests under Wine, the Debian
+# package built and checked, then the fuzz target's corpus and a short fuzz
+# run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -12,5 +13,7 @@ for preset in default asan tsan windows; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== package ==" >&2
+tests/package/check_package.sh "$(./scripts/package.sh | tail -n 1)"
 echo "== fuzz ==" >&2
 ./scripts/fuzz-replay.sh

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <iostream>
 
 #include "port/win32/Win32.h"
 
@@ -10,10 +9,7 @@ namespace {
 
 enum class TStep { kNothingQueued, kRead, kStopped, kDeviceGone };
 
-void ReportGone(const std::string& path, const char* what, DWORD error) {
-  std::cerr << "port: " << path << ": the device went away (" << what << ": " << SystemReason(error)
-            << "); no more data until the port is closed and opened again\n";
-}
+std::string Reason(const char* what, DWORD error) { return std::string(what) + ": " + SystemReason(error); }
 
 // An overlapped operation of the device, waited for together with the stop
 // event. When stop comes first the operation is cancelled and waited for, so
@@ -75,34 +71,30 @@ private:
 // keeps it pending until data is there, which it is.
 TStep ReadQueued(HANDLE device, HANDLE stop, TOverlapped& read, std::array<std::uint8_t, kRingSize>& buffer,
                  const std::string& path, TComDispatcher& dispatcher) {
+  auto gone = [&](const char* what, DWORD error) {
+    dispatcher.DeviceGone(path, Reason(what, error));
+    return TStep::kDeviceGone;
+  };
   DWORD errors = 0;
   COMSTAT status{};
-  if (!ClearCommError(device, &errors, &status)) {
-    ReportGone(path, "reading the queue state", GetLastError());
-    return TStep::kDeviceGone;
-  }
+  if (!ClearCommError(device, &errors, &status)) return gone("reading the queue state", GetLastError());
   const DWORD wanted = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(dispatcher.RingFree()));
   if (wanted == 0) return TStep::kNothingQueued;
 
   DWORD count = 0;
-  if (!read.Started(ReadFile(device, buffer.data(), wanted, nullptr, read.Start()))) {
-    ReportGone(path, "reading", read.Error());
-    return TStep::kDeviceGone;
-  }
+  if (!read.Started(ReadFile(device, buffer.data(), wanted, nullptr, read.Start())))
+    return gone("reading", read.Error());
   const HANDLE waits[2] = {stop, read.Event()};
   if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return TStep::kStopped;
   // A time-out still counts its bytes: Wine reports it as ERROR_TIMEOUT.
-  if (!read.Finish(count) && read.Error() != ERROR_TIMEOUT) {
-    ReportGone(path, "reading", read.Error());
-    return TStep::kDeviceGone;
-  }
+  if (!read.Finish(count) && read.Error() != ERROR_TIMEOUT) return gone("reading", read.Error());
   dispatcher.Receive(buffer.data(), static_cast<int>(count));
   return TStep::kRead;
 }
 
 }  // namespace
 
-void RunDeviceReader(HANDLE device, HANDLE stop, const std::string& path, TComDispatcher& dispatcher) {
+void RunDeviceReader(HANDLE device, HANDLE stop, HANDLE wake, const std::string& path, TComDispatcher& dispatcher) {
   // Declared before the operations that write to them: a pending operation
   // is cancelled and waited for before these go.
   std::array<std::uint8_t, kRingSize> buffer;
@@ -113,33 +105,36 @@ void RunDeviceReader(HANDLE device, HANDLE stop, const std::string& path, TComDi
   // failures cannot make the loop spin; the passes go on, and with them the
   // timer triggers.
   bool deviceGone = false;
+  auto gone = [&](const char* what, DWORD error) {
+    deviceGone = true;
+    dispatcher.DeviceGone(path, Reason(what, error));
+  };
   if (!wait.Valid() || !read.Valid()) {
-    ReportGone(path, "creating the wait events", GetLastError());
-    deviceGone = true;
+    gone("creating the wait events", GetLastError());
   } else if (!SetCommMask(device, EV_RXCHAR)) {
-    ReportGone(path, "asking for receive events", GetLastError());
-    deviceGone = true;
+    gone("asking for receive events", GetLastError());
   }
   // While bytes keep coming, the queue is read again at once instead of
   // waiting for the next receive event.
   bool keepReading = false;
   for (;;) {
-    if (!deviceGone && !wait.Pending() && !wait.Started(WaitCommEvent(device, &mask, wait.Start()))) {
-      ReportGone(path, "waiting for data", wait.Error());
-      deviceGone = true;
-    }
-    const HANDLE waits[2] = {stop, wait.Event()};
+    if (!deviceGone && !wait.Pending() && !wait.Started(WaitCommEvent(device, &mask, wait.Start())))
+      gone("waiting for data", wait.Error());
+    // Asleep until bytes come, a wake-up is asked for or a trigger falls due.
+    const int due = keepReading ? 0 : dispatcher.MillisecondsUntilNextDue();
+    const HANDLE waits[3] = {stop, wake, wait.Event()};
     const DWORD woken =
-        WaitForMultipleObjects(wait.Pending() ? 2 : 1, waits, FALSE, keepReading ? 0 : kPassIntervalMs);
+        WaitForMultipleObjects(wait.Pending() ? 3 : 2, waits, FALSE, due < 0 ? INFINITE : static_cast<DWORD>(due));
     if (woken == WAIT_OBJECT_0) return;
-    if (woken == WAIT_OBJECT_0 + 1) {
+    if (woken == WAIT_FAILED) {
+      gone("waiting failed", GetLastError());
+      Sleep(kPassIntervalMs);
+    }
+    if (woken == WAIT_OBJECT_0 + 2) {
       // Wine ends every wait on a pseudo-terminal as aborted, data or not;
       // either way the queue tells.
       DWORD ignored = 0;
-      if (!wait.Finish(ignored) && wait.Error() != ERROR_OPERATION_ABORTED) {
-        ReportGone(path, "waiting for data", wait.Error());
-        deviceGone = true;
-      }
+      if (!wait.Finish(ignored) && wait.Error() != ERROR_OPERATION_ABORTED) gone("waiting for data", wait.Error());
     }
     // With the ring full the device is not read: the bytes wait in the
     // driver's queue.
@@ -147,7 +142,7 @@ void RunDeviceReader(HANDLE device, HANDLE stop, const std::string& path, TComDi
     if (!deviceGone && dispatcher.RingFree() > 0) {
       const TStep step = ReadQueued(device, stop, read, buffer, path, dispatcher);
       if (step == TStep::kStopped) return;
-      deviceGone = step == TStep::kDeviceGone;
+      deviceGone = deviceGone || step == TStep::kDeviceGone;
       keepReading = step == TStep::kRead;
     }
     dispatcher.Pass();

@@ -13,6 +13,7 @@ struct TSerialDevice::TImpl {
   TComDispatcher& dispatcher;
   HANDLE device = INVALID_HANDLE_VALUE;
   HANDLE stop = nullptr;
+  HANDLE wake = nullptr;
   std::atomic<bool> finished{false};
   std::thread thread;
 
@@ -20,6 +21,7 @@ struct TSerialDevice::TImpl {
 
   ~TImpl() {
     if (stop != nullptr) CloseHandle(stop);
+    if (wake != nullptr) CloseHandle(wake);
     if (device != INVALID_HANDLE_VALUE && !CloseHandle(device))
       std::cerr << "port: " << path << ": closing failed: " << SystemReason(GetLastError()) << '\n';
   }
@@ -32,8 +34,9 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
   ApplyLineSettings(d.device, d.path, settings);
 
   d.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (d.stop == nullptr)
-    throw EOpenFailed(d.path + ": creating the dispatcher's stop event failed: " + SystemReason(GetLastError()));
+  d.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (d.stop == nullptr || d.wake == nullptr)
+    throw EOpenFailed(d.path + ": creating the dispatcher's events failed: " + SystemReason(GetLastError()));
 
   try {
     d.thread = std::thread([&d] {
@@ -41,7 +44,7 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
       // constructor below has returned.
       d.dispatcher.SetThreadId(std::this_thread::get_id());
       try {
-        RunDeviceReader(d.device, d.stop, d.path, d.dispatcher);
+        RunDeviceReader(d.device, d.stop, d.wake, d.path, d.dispatcher);
       } catch (const std::exception& e) {
         std::cerr << "port: " << d.path << ": the dispatcher thread stopped: " << e.what() << '\n';
       }
@@ -51,6 +54,11 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
     throw EOpenFailed(d.path + ": starting the dispatcher thread failed: " + e.what());
   }
   dispatcher.SetThreadId(d.thread.get_id());
+  dispatcher.SetWaker([&d] {
+    if (!SetEvent(d.wake))
+      std::cerr << "port: " << d.path << ": waking the dispatcher thread failed: " << SystemReason(GetLastError())
+                << '\n';
+  });
 }
 
 TSerialDevice::~TSerialDevice() {
@@ -66,6 +74,7 @@ TSerialDevice::~TSerialDevice() {
   // waiting.
   WaitServing([&d] { return d.finished.load(); });
   d.thread.join();
+  d.dispatcher.SetWaker({});
   d.dispatcher.SetThreadId(std::thread::id());
 }
 

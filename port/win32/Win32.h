@@ -25,9 +25,9 @@ void MakeDcb(DCB& dcb, const TLineSettings& settings);
 
 // DeviceReader.cpp: the dispatcher thread's loop. Waits for received bytes
 // (an overlapped WaitCommEvent), reads what the driver's queue holds into the
-// dispatcher's ring and makes a pass, whenever bytes come and at least every
-// kPassIntervalMs, until stop is set.
-inline constexpr DWORD kPassIntervalMs = 50;
-void RunDeviceReader(HANDLE device, HANDLE stop, const std::string& path, TComDispatcher& dispatcher);
+// dispatcher's ring and makes a pass whenever bytes come, wake is set or the
+// dispatcher has something due, until stop is set. Tells the dispatcher when
+// the device goes away.
+void RunDeviceReader(HANDLE device, HANDLE stop, HANDLE wake, const std::string& path, TComDispatcher& dispatcher);
 
 }  // namespace port
