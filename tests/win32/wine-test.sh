@@ -4,6 +4,7 @@
 #                                        so that every later start is quick
 #   wine-test.sh run BUILD_DIR EXE ARGS  runs EXE with the pseudo-terminal bridge
 #   wine-test.sh down BUILD_DIR          ends IDLE_EXE
+#   wine-test.sh exec BUILD_DIR EXE ARGS runs EXE alone (a program, a driver)
 # Every Wine process runs where no serial device of this machine is visible.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -77,6 +78,11 @@ run)
   wait "$bridge" || true
   rm -f "$port_file"
   exit "$status"
+  ;;
+exec)
+  exe=$1
+  shift
+  isolated wine "$exe" "$@"
   ;;
 down)
   if [ -f "$idle_pid_file" ]; then
