@@ -16,7 +16,7 @@ std::optional<pid_t> FindDeviceHolder(const std::string& devicePath);
 // True unless the process is known to be gone.
 bool ProcessAlive(pid_t pid);
 
-// "held by process 4242 (minicom)"; the name from /proc/<pid>/comm, left out
+// "held by process 4242 (chart-plotter)"; the name from /proc/<pid>/comm, left out
 // when it cannot be read.
 std::string HeldBy(pid_t pid);
 

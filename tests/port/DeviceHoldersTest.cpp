@@ -56,11 +56,11 @@ TEST(LockFile, OwnerAsTextOrInTheOldBinaryForm) {
   const TCase cases[] = {
       {"      4242\n", 4242},
       {"4242", 4242},
-      {"4242\nminicom\nhost\n", 4242},  // a process id first, more lines after
+      {"4242\nplotter\nhost\n", 4242},  // a process id first, more lines after
       {BinaryPid(4242), 4242},
       {"", std::nullopt},
       {"\n", std::nullopt},
-      {"minicom", std::nullopt},
+      {"plotter", std::nullopt},
       {"42x\n", std::nullopt},
       {"         0\n", std::nullopt},
       {"-4242\n", std::nullopt},
