@@ -1,24 +1,14 @@
 #include "app/Unit1.h"
 
-#include <algorithm>
 #include <iostream>
-#include <stdexcept>
-
-#include <QComboBox>
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
 
 #include "app/OpenFailureNote.h"
-#include "app/qt/Beep.h"
-#include "app/qt/EnterIgnored.h"
-#include "app/qt/ExceptionBox.h"
-#include "app/qt/JpegDecoder.h"
-#include "app/qt/MessageBox.h"
-#include "app/qt/ScreenCursor.h"
-#include "app/qt/Timer.h"
-#include "ui_Unit1.h"
+#include "app/check/BaudCheck.h"
+#include "app/platform/Beep.h"
+#include "app/platform/ExceptionBox.h"
+#include "app/platform/MessageBox.h"
+#include "app/platform/ScreenCursor.h"
+#include "app/platform/Timer.h"
 
 using platform::TTimer;
 
@@ -37,15 +27,12 @@ const char* const kInstructions =
     "3.\tTurn on the supply voltage of the Tarnel\r\n"
     "4.\tRead the result\r\n\nThat it is.";
 const char* const kPortNotAvailable = "COM-Port not available. Choose another.";
-const char* const kVerdict4800 = "Baud-Rate = 4.800 bd";
-const char* const kVerdict38400 = "Baud-Rate = 38.400 bd";
-const char* const kLineEnd = "\r\n";
 
 }  // namespace
 
-TForm1::TForm1() : ui_(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1() {
   Form1 = this;
-  LoadControls();
+  window_ = NewFormWindow(*this);
   LoadComponents();
   platform::RunGuarded(this, [this] { FormCreate(this); });
 }
@@ -59,65 +46,18 @@ TForm1::~TForm1() {
   DataPacket_GPRMC->OnStringPacket = nullptr;
   DataPacket_GPRMC->OnTimeout = nullptr;
   Timer1->OnTimer = nullptr;
-  // The controls go first, then the components, newest first: both
-  // detectors are gone before the port closes.
-  delete ui_->ScrollBox;
+  // The window and its controls go first, then the components, newest
+  // first: both detectors are gone before the port closes.
+  window_.reset();
   components_.reset();
   if (Form1 == this) Form1 = nullptr;
 }
 
-void TForm1::LoadControls() {
-  ui_->setupUi(this);
-  Label4 = ui_->Label4;
-  Label5 = ui_->Label5;
-  GroupBox1 = ui_->GroupBox1;
-  ComboBox1 = ui_->ComboBox1;
-  BitBtn3 = ui_->BitBtn3;
-  Panel2 = ui_->Panel2;
-  Image2 = ui_->Image2;
-  Panel1 = ui_->Panel1;
-
-  setWindowIcon(QIcon(":/assets/icon.png"));
-  Label4->adjustSize();
-  Label5->adjustSize();
-  BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  try {
-    QFile logo(":/assets/logo.jpg");
-    if (!logo.open(QIODevice::ReadOnly)) throw std::runtime_error("the logo picture is missing");
-    Image2->setPixmap(QPixmap::fromImage(platform::DecodeJpeg(logo.readAll())));
-  } catch (...) {
-    platform::ShowException(this, std::current_exception());
-  }
-
-  connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
-  platform::IgnoreEnter(ComboBox1);
-  // Qt changes the text twice for one typed character when it completes it
-  // from an entry: first as typed, then completed. The change event comes
-  // once, after the keystroke, with the text as it then stands.
-  connect(ComboBox1, &QComboBox::editTextChanged, this, [this] {
-    if (fillingSelector_ || changePending_) return;
-    changePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          changePending_ = false;
-          platform::RunGuarded(this, [this] { ComboBox1Change(ComboBox1); });
-        },
-        Qt::QueuedConnection);
-  });
-}
-
 // Both detectors watch ComPort1 for whole lines that begin with their start
-// string; their settings are made in the order a form description makes them.
+// string.
 packet::TDataPacket* TForm1::NewLineDetector(const char* name, const char* startString) {
   auto* detector = new packet::TDataPacket(components_.get());
-  detector->SetName(name);
-  detector->SetEnabled(true);
-  detector->SetEndCond({packet::ecString});
-  detector->SetStartString(startString);
-  detector->SetEndString(kLineEnd);
-  detector->SetComPort(ComPort1);
-  detector->SetPacketSize(0);
+  check::SetUpLineDetector(*detector, name, startString, ComPort1);
   return detector;
 }
 
@@ -127,10 +67,10 @@ void TForm1::LoadComponents() {
 
   ComPort1 = new port::TComPort(components_.get());
   ComPort1->SetName("ComPort1");
-  ComPort1->SetBaud(4800);
+  ComPort1->SetBaud(check::kPortBaud);
   ComPort1->SetAutoOpen(false);
 
-  DataPacket_Baud = NewLineDetector("DataPacket_Baud", "!PAIS,BAUD");
+  DataPacket_Baud = NewLineDetector("DataPacket_Baud", check::kBaudLineStart);
   DataPacket_Baud->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_BaudStringPacket(s, d);
   };
@@ -139,10 +79,10 @@ void TForm1::LoadComponents() {
   Timer1 = new TTimer(components_.get());
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);
-  Timer1->SetInterval(500);
+  Timer1->SetInterval(check::kVerdictIntervalMs);
   Timer1->OnTimer = [this](port::TComponent* s) { Timer1Timer(s); };
 
-  DataPacket_GPRMC = NewLineDetector("DataPacket_GPRMC", "$GPRMC,000000");
+  DataPacket_GPRMC = NewLineDetector("DataPacket_GPRMC", check::kRmcLineStart);
   DataPacket_GPRMC->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
     DataPacket_GPRMCStringPacket(s, d);
   };
@@ -151,40 +91,28 @@ void TForm1::LoadComponents() {
   components_->EndLoad();
 }
 
-void TForm1::CentreOnScreen() {
-  const QRect screen = (this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-  const QSize outer = frameGeometry().size();
-  move(std::max(screen.left(), screen.left() + (screen.width() - outer.width()) / 2),
-       std::max(screen.top(), screen.top() + (screen.height() - outer.height()) / 2));
-}
-
-void TForm1::FormCreate(QObject* /*sender*/) {
-  CentreOnScreen();
-  show();
-  raise();
-  activateWindow();
-  ComboBox1->setFocus();
+void TForm1::FormCreate(const void* /*sender*/) {
+  window_->ShowCentred();
 
   platform::ShowMessageBox(platform::mkInformation, kInstructions);
 
   // Every number is probed, also after the first port has been found.
-  fillingSelector_ = true;
+  bool found = false;
   for (std::uint16_t n = kFirstPort; n <= kLastPort; ++n) {
     if (!port::PortExists(n)) continue;
-    ComboBox1->addItem(QString::fromStdString(port::PortDisplayName(n)));
-    if (ComboBox1->count() == 1) {
-      ComPort1->SetComNumber(n);
-      ComboBox1->setCurrentIndex(0);
-    }
+    window_->AddPortEntry(port::PortDisplayName(n));
+    if (found) continue;
+    found = true;
+    ComPort1->SetComNumber(n);
+    window_->SelectEntry(0);
   }
-  fillingSelector_ = false;
   OpenPortOrWarn();
 }
 
-void TForm1::ComboBox1Change(QObject* /*sender*/) {
+void TForm1::ComboBox1Change(const void* /*sender*/) {
   ComPort1->SetOpen(false);
   // Exact match only: no trimming, no case folding, no leading zeros.
-  const std::string text = ComboBox1->currentText().toStdString();
+  const std::string text = window_->SelectorText();
   for (std::uint16_t n = kFirstPort; n <= kLastPort; ++n) {
     if (port::PortDisplayName(n) == text) ComPort1->SetComNumber(n);
   }
@@ -207,10 +135,10 @@ void TForm1::DataPacket_BaudStringPacket(port::TComponent* /*sender*/, const std
 }
 
 void TForm1::DataPacket_GPRMCStringPacket(port::TComponent* /*sender*/, const std::string& /*data*/) {
-  ShowVerdict(kVerdict4800);
+  ShowVerdict(check::kVerdict4800);
 }
 
-void TForm1::Timer1Timer(port::TComponent* /*sender*/) { ShowVerdict(kVerdict38400); }
+void TForm1::Timer1Timer(port::TComponent* /*sender*/) { ShowVerdict(check::kVerdict38400); }
 
 void TForm1::ShowVerdict(const std::string& text) {
   // Normal cursor and timer stopped before the box opens.

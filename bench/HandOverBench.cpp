@@ -13,7 +13,7 @@
 #include <QApplication>
 
 #include "app/qt/QtHandOver.h"
-#include "app/qt/Timer.h"
+#include "app/platform/Timer.h"
 #include "port/Component.h"
 
 namespace {

@@ -8,7 +8,7 @@ PACKAGES="
   qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool imagemagick at-spi2-core python3-pyatspi dbus-x11
+  xvfb xauth xdotool x11-utils openbox imagemagick at-spi2-core python3-pyatspi dbus-x11
   fonts-dejavu-core fonts-dejavu-extra
 "
 

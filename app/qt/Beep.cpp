@@ -1,4 +1,4 @@
-#include "app/qt/Beep.h"
+#include "app/platform/Beep.h"
 
 #include <QApplication>
 

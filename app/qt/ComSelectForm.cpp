@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/qt/ScreenCursor.h"
+#include "app/platform/ScreenCursor.h"
 #include "port/ComPort.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
-#include "app/qt/MessageBox.h"
+#include "app/platform/MessageBox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/qt/ApplicationTitle.h"
-#include "app/qt/ScreenCursor.h"
+#include "app/platform/ApplicationTitle.h"
+#include "app/platform/ScreenCursor.h"
 
 namespace platform {
 namespace {
@@ -13,7 +13,7 @@ QString Caption(TMessageKind kind) {
   switch (kind) {
     case mkInformation: return QStringLiteral("Informationen");
     case mkWarning: return QStringLiteral("Warnung");
-    case mkError: return ApplicationTitle();
+    case mkError: return QString::fromStdString(ApplicationTitle());
   }
   return {};
 }

@@ -12,25 +12,18 @@
 
 #include <QSocketNotifier>
 
-#include "app/qt/ExceptionBox.h"
+#include "app/platform/ExceptionBox.h"
 
 namespace platform {
-namespace {
-
-TQtHandOver* instance = nullptr;
-
-}  // namespace
 
 TQtHandOver::TQtHandOver()
     : uiThread_(std::this_thread::get_id()), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (wakeFd_ < 0) throw std::runtime_error(std::string("hand-over wake-up: ") + std::strerror(errno));
   wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
   QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] { Woken(); });
-  instance = this;
 }
 
 TQtHandOver::~TQtHandOver() {
-  if (instance == this) instance = nullptr;
   wakeNotifier_.reset();
   close(wakeFd_);
 }
@@ -105,10 +98,6 @@ void TQtHandOver::ServePending() {
     job->done = true;
     jobDone_.notify_all();
   }
-}
-
-void ServeWaitingHandOvers() {
-  if (instance != nullptr) instance->ServePending();
 }
 
 }  // namespace platform

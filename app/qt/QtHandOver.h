@@ -58,9 +58,4 @@ private:
   std::deque<std::function<void()>> posted_;
 };
 
-// Runs the hand-overs waiting right now, if a hand-over exists. The timer
-// calls this before its own event, so that a detector's event that is
-// already waiting is handled first.
-void ServeWaitingHandOvers();
-
 }  // namespace platform

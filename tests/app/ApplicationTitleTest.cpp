@@ -1,7 +1,7 @@
 // The title the program goes by where no window names it.
 #include <gtest/gtest.h>
 
-#include "app/qt/ApplicationTitle.h"
+#include "app/platform/ApplicationTitle.h"
 
 TEST(ApplicationTitle, IsTheFileNameUpToTheFirstDotWithOnlyTheFirstLetterCapital) {
   const std::pair<const char*, const char*> rows[] = {

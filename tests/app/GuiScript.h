@@ -12,7 +12,7 @@
 #include <QMessageBox>
 
 #include "app/qt/QtHandOver.h"
-#include "app/qt/ScreenCursor.h"
+#include "app/platform/ScreenCursor.h"
 
 namespace guitest {
 

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "app/qt/MessageBox.h"
+#include "app/platform/MessageBox.h"
 #include "tests/app/GuiScript.h"
 
 using namespace guitest;

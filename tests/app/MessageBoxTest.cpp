@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/qt/MessageBox.h"
+#include "app/platform/MessageBox.h"
 #include "tests/app/GuiScript.h"
 
 using namespace guitest;

@@ -11,14 +11,17 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/PlatformWiring.h"
+#include "app/qt/PlatformWiring.h"
 #include "app/Unit1.h"
+#include "app/qt/Form1Window.h"
 #include "tests/app/GuiScript.h"
 #include "tests/support/Pty.h"
 
 using namespace guitest;
 
 namespace {
+
+platform::TForm1Window* Win() { return static_cast<platform::TForm1Window*>(&Form1->Window()); }
 
 QString outputDir;
 
@@ -57,14 +60,14 @@ int main(int argc, char** argv) {
     OnGuiLater([] { new TForm1; });
     SaveBox("instructions");
     if (!WaitUntil([] { return Form1->ComPort1->Open(); })) return;
-    OnGui([] { Save(Form1, "main-window"); });
+    OnGui([] { Save(Win(), "main-window"); });
 
     com3.Write("!PAIS,BAUD,4800\r\n$GPRMC,000000,V,,,,,,,010100,,,N*53\r\n");
     SaveBox("verdict-4800");
     com3.Write("!PAIS,BAUD,38400\r\n");
     SaveBox("verdict-38400");
 
-    OnGuiLater([] { Form1->ComboBox1->lineEdit()->setText("COM4"); });
+    OnGuiLater([] { Win()->ComboBox1->lineEdit()->setText("COM4"); });
     SaveBox("warning");
 
     testsupport::TScopedPortMap none("");

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "app/PlatformWiring.h"
+#include "app/qt/PlatformWiring.h"
 #include "tests/app/GuiScript.h"
 
 int main(int argc, char** argv) {

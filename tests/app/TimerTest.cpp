@@ -9,7 +9,7 @@
 
 #include <QTimer>
 
-#include "app/qt/Timer.h"
+#include "app/platform/Timer.h"
 #include "port/Component.h"
 #include "tests/app/GuiScript.h"
 

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/qt/Timer.h"
+#include "app/platform/Timer.h"
 
 namespace guitest {
 
@@ -22,7 +22,7 @@ void WindowTest::StartWindow(bool expectOpen) {
   EXPECT_EQ(box.text, kInstructions);
   EXPECT_EQ(box.icon, QMessageBox::Information);
   // The window is up, and its port still closed, while the box is open.
-  EXPECT_TRUE(OnGui([] { return Form1 != nullptr && Form1->isVisible() && !Form1->ComPort1->Open(); }));
+  EXPECT_TRUE(OnGui([] { return Form1 != nullptr && Win()->isVisible() && !Form1->ComPort1->Open(); }));
   OnGui([this] {
     handled_.clear();
     openings_.clear();
@@ -37,7 +37,7 @@ void WindowTest::StartWindow(bool expectOpen) {
 
 void WindowTest::WatchHandlers() {
   Form1->ComPort1->OnPortOpen = [this](port::TComponent*) {
-    openings_.push_back(Form1->ComboBox1->currentText().toStdString());
+    openings_.push_back(Win()->ComboBox1->currentText().toStdString());
   };
   auto record = [this](const char* name, SteadyTime at) {
     handled_.push_back({name, at, platform::ScreenCursor(), Form1->Timer1->Enabled()});
@@ -64,7 +64,7 @@ void WindowTest::WatchHandlers() {
 }
 
 void WindowTest::TypeIntoSelector(const std::string& text) {
-  OnGuiLater([text] { Form1->ComboBox1->lineEdit()->setText(QString::fromStdString(text)); });
+  OnGuiLater([text] { Win()->ComboBox1->lineEdit()->setText(QString::fromStdString(text)); });
 }
 
 std::vector<THandled> WindowTest::Handled() {

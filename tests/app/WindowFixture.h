@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/qt/Form1Window.h"
 #include "port/Clock.h"
 #include "tests/app/GuiScript.h"
 #include "tests/support/Pty.h"
@@ -28,6 +29,9 @@ inline const char* const k4800 = "Baud-Rate = 4.800 bd";
 inline const char* const k38400 = "Baud-Rate = 38.400 bd";
 inline const char* const kBaudLine = "!PAIS,BAUD,4800\r\n";
 inline const char* const kRmcLine = "$GPRMC,000000,V,0000.0000,N,00000.0000,E,,,010100,,,N*4B\r\n";
+
+// The main window's Qt controls.
+inline platform::TForm1Window* Win() { return static_cast<platform::TForm1Window*>(&Form1->Window()); }
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 

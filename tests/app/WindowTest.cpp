@@ -1,6 +1,7 @@
 // The main window: start, port selection and opening, and the verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -14,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/qt/Timer.h"
+#include "app/platform/Timer.h"
 #include "tests/app/WindowFixture.h"
 
 using namespace guitest;
@@ -42,11 +43,11 @@ TEST_F(Window, StartsWithTheInstructionsThenListsAndOpensTheFirstPort) {
   RunScript([&] {
     StartWindow();
     OnGui([] {
-      EXPECT_EQ(Form1->windowTitle(), "Tarnel Doze-Dodur");
-      ASSERT_EQ(Form1->ComboBox1->count(), 2);
-      EXPECT_EQ(Form1->ComboBox1->itemText(0), "COM3");
-      EXPECT_EQ(Form1->ComboBox1->itemText(1), "COM7");
-      EXPECT_EQ(Form1->ComboBox1->currentText(), "COM3");
+      EXPECT_EQ(Win()->windowTitle(), "Tarnel Doze-Dodur");
+      ASSERT_EQ(Win()->ComboBox1->count(), 2);
+      EXPECT_EQ(Win()->ComboBox1->itemText(0), "COM3");
+      EXPECT_EQ(Win()->ComboBox1->itemText(1), "COM7");
+      EXPECT_EQ(Win()->ComboBox1->currentText(), "COM3");
       EXPECT_EQ(Form1->ComPort1->ComNumber(), 3);
       EXPECT_EQ(Form1->ComPort1->Baud(), 4800);
       EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -58,13 +59,13 @@ TEST_F(Window, TabMovesBetweenTheSelectorAndExitOnly) {
   RunScript([&] {
     StartWindow();
     OnGui([] {
-      QApplication::setActiveWindow(Form1);
-      Form1->ComboBox1->setFocus();
+      QApplication::setActiveWindow(Win());
+      Win()->ComboBox1->setFocus();
       QWidget* start = QApplication::focusWidget();
       ASSERT_NE(start, nullptr);
       QTest::keyClick(start, Qt::Key_Tab);
-      EXPECT_EQ(QApplication::focusWidget(), Form1->BitBtn3);
-      QTest::keyClick(Form1->BitBtn3, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), Win()->BitBtn3);
+      QTest::keyClick(Win()->BitBtn3, Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), start);
     });
   });
@@ -75,19 +76,19 @@ TEST_F(Window, ControlsStandWhereTheFormPutsThem) {
     StartWindow();
     OnGui([] {
       const std::pair<QWidget*, QRect> rows[] = {
-          {Form1->GroupBox1, {16, 8, 121, 57}},  {Form1->ComboBox1, {16, 20, 89, 21}},
-          {Form1->BitBtn3, {152, 40, 97, 33}},   {Form1->Panel2, {16, 160, 233, 73}},
-          {Form1->Image2, {8, 16, 217, 49}},     {Form1->Panel1, {16, 88, 225, 57}},
+          {Win()->GroupBox1, {16, 8, 121, 57}},  {Win()->ComboBox1, {16, 20, 89, 21}},
+          {Win()->BitBtn3, {152, 40, 97, 33}},   {Win()->Panel2, {16, 160, 233, 73}},
+          {Win()->Image2, {8, 16, 217, 49}},     {Win()->Panel1, {16, 88, 225, 57}},
       };
       for (const auto& [widget, rect] : rows) EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
-      EXPECT_EQ(Form1->ComboBox1->parentWidget(), Form1->GroupBox1);
-      EXPECT_EQ(Form1->Image2->parentWidget(), Form1->Panel2);
-      EXPECT_EQ(Form1->GroupBox1->title(), "COM-Port (Computer)");
-      EXPECT_EQ(Form1->BitBtn3->text(), "Exit");
-      EXPECT_FALSE(Form1->BitBtn3->isDefault());
-      ASSERT_FALSE(Form1->Image2->pixmap().isNull());
-      EXPECT_EQ(Form1->Image2->pixmap().size(), QSize(628, 138));
-      EXPECT_TRUE(Form1->Image2->hasScaledContents());
+      EXPECT_EQ(Win()->ComboBox1->parentWidget(), Win()->GroupBox1);
+      EXPECT_EQ(Win()->Image2->parentWidget(), Win()->Panel2);
+      EXPECT_EQ(Win()->GroupBox1->title(), "COM-Port (Computer)");
+      EXPECT_EQ(Win()->BitBtn3->text(), "Exit");
+      EXPECT_FALSE(Win()->BitBtn3->isDefault());
+      ASSERT_FALSE(Win()->Image2->pixmap().isNull());
+      EXPECT_EQ(Win()->Image2->pixmap().size(), QSize(628, 138));
+      EXPECT_TRUE(Win()->Image2->hasScaledContents());
     });
   });
 }
@@ -196,7 +197,7 @@ TEST_F(Window, AChangeOfPortDuringACheckKeepsTheCheck) {
   RunScript([&] {
     StartWindow();
     // The port changes early in the check; COM4 does not exist.
-    AfterNextBaudLine([] { Form1->ComboBox1->lineEdit()->setText("COM4"); });
+    AfterNextBaudLine([] { Win()->ComboBox1->lineEdit()->setText("COM4"); });
     com3.Write(kBaudLine);
     ExpectBox("Warnung", kNotAvailable);
     // The timer still fires: its box opens over the warning box.
@@ -215,20 +216,20 @@ TEST_F(Window, APortThatCannotBeOpenedGivesTheOneWarningBox) {
     com7.HangUp();  // unplugged after the start: still listed
     // Picking the entry from the list, as with the arrow key.
     testing::internal::CaptureStderr();
-    OnGuiLater([] { QTest::keyClick(Form1->ComboBox1, Qt::Key_Down); });
+    OnGuiLater([] { QTest::keyClick(Win()->ComboBox1, Qt::Key_Down); });
     ExpectBox("Warnung", kNotAvailable);
     // The reason, kept out of the box, is on standard error.
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("cannot open COM7: "), std::string::npos) << said;
     OnGui([] {
-      EXPECT_EQ(Form1->ComboBox1->currentText(), "COM7");
+      EXPECT_EQ(Win()->ComboBox1->currentText(), "COM7");
       EXPECT_EQ(Form1->ComPort1->ComNumber(), 7);
       EXPECT_FALSE(Form1->ComPort1->Open());
-      EXPECT_EQ(Form1->ComboBox1->count(), 2);
+      EXPECT_EQ(Win()->ComboBox1->count(), 2);
     });
     CloseTopBox();
     // Back to COM3 from the list: it opens.
-    OnGuiLater([] { QTest::keyClick(Form1->ComboBox1, Qt::Key_Up); });
+    OnGuiLater([] { QTest::keyClick(Win()->ComboBox1, Qt::Key_Up); });
     ASSERT_TRUE(WaitUntil([] { return Form1->ComPort1->Open(); }));
     EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), 3);
   });
@@ -255,7 +256,7 @@ TEST_F(Window, TypedSelectorTexts) {
       EXPECT_EQ(Openings().back(), row.text);
       EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), row.number);
     }
-    EXPECT_EQ(OnGui([] { return Form1->ComboBox1->count(); }), 1);
+    EXPECT_EQ(OnGui([] { return Win()->ComboBox1->count(); }), 1);
   });
 }
 
@@ -266,18 +267,18 @@ TEST_F(Window, EnterInTheSelectorChangesNothing) {
     TypeIntoSelector("com3");
     ASSERT_TRUE(WaitUntil([&] { return Openings().size() == 2; }));
     OnGui([] {
-      QApplication::setActiveWindow(Form1);
-      Form1->ComboBox1->setFocus();
+      QApplication::setActiveWindow(Win());
+      Win()->ComboBox1->setFocus();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      QTest::keyClick(Form1->ComboBox1->lineEdit(), Qt::Key_Enter);
+      QTest::keyClick(Win()->ComboBox1->lineEdit(), Qt::Key_Enter);
     });
     OnGui([] {});  // a queued change event would have run by now
-    EXPECT_EQ(OnGui([] { return Form1->ComboBox1->currentText().toStdString(); }), "com3");
+    EXPECT_EQ(OnGui([] { return Win()->ComboBox1->currentText().toStdString(); }), "com3");
     EXPECT_EQ(Openings().size(), 2u);
     // In the open list, Enter still picks the entry.
     OnGui([] {
-      Form1->ComboBox1->showPopup();
-      QTest::keyClick(Form1->ComboBox1->view(), Qt::Key_Return);
+      Win()->ComboBox1->showPopup();
+      QTest::keyClick(Win()->ComboBox1->view(), Qt::Key_Return);
     });
     ASSERT_TRUE(WaitUntil([&] { return Openings().size() == 3; }));
     EXPECT_EQ(Openings().back(), "COM3");
@@ -304,12 +305,12 @@ TEST_F(Window, TypingIsCompletedFromTheEntries) {
     RunScript([&] {
       StartWindow();
       OnGui([] {
-        QApplication::setActiveWindow(Form1);
-        Form1->ComboBox1->setFocus();
-        Form1->ComboBox1->lineEdit()->selectAll();
+        QApplication::setActiveWindow(Win());
+        Win()->ComboBox1->setFocus();
+        Win()->ComboBox1->lineEdit()->selectAll();
       });
       for (std::size_t i = 0; row.keys[i] != 0; ++i) {
-        OnGui([&] { QTest::keyClick(Form1->ComboBox1->lineEdit(), row.keys[i]); });
+        OnGui([&] { QTest::keyClick(Win()->ComboBox1->lineEdit(), row.keys[i]); });
         ASSERT_TRUE(WaitUntil([&] { return Openings().size() == i + 2; }));
       }
       auto openings = Openings();
@@ -341,14 +342,14 @@ TEST(WindowWithoutPorts, AsksForAPortAndWarnsWhateverTheAnswer) {
       EXPECT_EQ(warning.text, kNotAvailable);
       CloseTopBox();
       OnGui([] {
-        EXPECT_EQ(Form1->ComboBox1->count(), 0);
-        EXPECT_EQ(Form1->ComboBox1->currentText(), "COM1");
+        EXPECT_EQ(Win()->ComboBox1->count(), 0);
+        EXPECT_EQ(Win()->ComboBox1->currentText(), "COM1");
         EXPECT_EQ(Form1->ComPort1->ComNumber(), 0);
       });
       // A port connected meanwhile, typed by its name, opens.
       testsupport::TPty com2;
       testsupport::TScopedPortMap later(testsupport::PortMapText({{2, com2.SlavePath()}}));
-      OnGuiLater([] { Form1->ComboBox1->lineEdit()->setText("COM2"); });
+      OnGuiLater([] { Win()->ComboBox1->lineEdit()->setText("COM2"); });
       ASSERT_TRUE(WaitUntil([] { return Form1->ComPort1->Open(); }));
       EXPECT_EQ(OnGui([] { return Form1->ComPort1->ComNumber(); }), 2);
       OnGui([] { delete Form1; });
@@ -363,20 +364,20 @@ TEST_F(Window, ExitClosesTheWindow) {
     void (*press)();
   };
   const Row rows[] = {
-      {"click", [] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }},
-      {"Space", [] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Space); }},
-      {"Enter", [] { QTest::keyClick(Form1->BitBtn3, Qt::Key_Return); }},
+      {"click", [] { QTest::mouseClick(Win()->BitBtn3, Qt::LeftButton); }},
+      {"Space", [] { QTest::keyClick(Win()->BitBtn3, Qt::Key_Space); }},
+      {"Enter", [] { QTest::keyClick(Win()->BitBtn3, Qt::Key_Return); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RunScript([&] {
       StartWindow();
       OnGui([&] {
-        QApplication::setActiveWindow(Form1);
-        Form1->BitBtn3->setFocus();
+        QApplication::setActiveWindow(Win());
+        Win()->BitBtn3->setFocus();
         row.press();
       });
-      EXPECT_FALSE(OnGui([] { return Form1->isVisible(); }));
+      EXPECT_FALSE(OnGui([] { return Win()->isVisible(); }));
     });
     TearDown();
   }
@@ -394,7 +395,7 @@ TEST_F(Window, ClosingDestroysTheControlsThenTheComponentsNewestFirst) {
       port::TComponent* owner = Form1->ComPort1->Owner();
       for (const port::TComponent* c : owner->Components()) created.push_back(c->Name());
       Form1->ComPort1->OnPortClose = [&, owner](port::TComponent*) {
-        controlsGoneAtClose = Form1->findChild<QComboBox*>() == nullptr;
+        controlsGoneAtClose = !std::ranges::any_of(QApplication::allWidgets(), [](QWidget* w) { return qobject_cast<QComboBox*>(w) != nullptr; });
         componentsLeftAtClose = owner->Components().size();
       };
     });

@@ -1,10 +1,10 @@
-#include "app/qt/ExceptionBox.h"
+#include "app/platform/ExceptionBox.h"
 
 #include <iostream>
 #include <string>
 
-#include "app/qt/ApplicationTitle.h"
-#include "app/qt/MessageBox.h"
+#include "app/platform/ApplicationTitle.h"
+#include "app/platform/MessageBox.h"
 
 namespace platform {
 namespace {
@@ -23,7 +23,7 @@ std::string MessageOf(std::exception_ptr error) {
 
 void ShowException(const void* /*sender*/, std::exception_ptr error) {
   const std::string message = MessageOf(error);
-  std::cerr << ApplicationTitle().toStdString() << ": " << message << std::endl;
+  std::cerr << ApplicationTitle() << ": " << message << std::endl;
   ShowMessageBox(mkError, message);
 }
 

@@ -29,4 +29,8 @@ private:
   unsigned long settingsAtOpen_;
 };
 
+// Supplied by the toolkit: shows the cursor over every window of the
+// program, replacing the one shown before.
+void ApplyScreenCursor(TCursor shown, TCursor cursor);
+
 }  // namespace platform

@@ -2,7 +2,7 @@
 // window, the event loop, and an orderly end.
 #include <QApplication>
 
-#include "app/PlatformWiring.h"
+#include "app/qt/PlatformWiring.h"
 #include "app/Unit1.h"
 #include "app/qt/QuitSignals.h"
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   bool signalled = false;
   platform::TQuitSignals quitSignals([&signalled] {
     signalled = true;
-    if (Form1 != nullptr) Form1->close();
+    QApplication::closeAllWindows();
     QCoreApplication::exit(0);
   });
 

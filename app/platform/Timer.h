@@ -7,9 +7,9 @@
 // Enabled to the value it has does nothing; enabling a disabled timer starts
 // a full interval. A detector's event that is already waiting for the
 // user-interface thread is handled before a due timer event.
-#include <QElapsedTimer>
-#include <QTimer>
+#include <chrono>
 
+#include "app/platform/SingleShot.h"
 #include "port/Component.h"
 
 namespace platform {
@@ -32,8 +32,8 @@ private:
 
   bool enabled_ = true;
   unsigned interval_ = 1000;
-  QTimer timer_;
-  QElapsedTimer period_;         // since the current interval began
+  TSingleShot shot_;
+  std::chrono::steady_clock::time_point periodStart_;  // the current interval's
   unsigned long generation_ = 0;  // counts stops and starts
 };
 

@@ -1,7 +1,7 @@
-#include "app/PlatformWiring.h"
+#include "app/qt/PlatformWiring.h"
 
 #include "app/qt/ComSelectForm.h"
-#include "app/qt/ExceptionBox.h"
+#include "app/platform/ExceptionBox.h"
 #include "packet/HandOver.h"
 #include "port/ComDispatcher.h"
 #include "port/ComPort.h"
