@@ -24,15 +24,17 @@ std::string PermissionHint(const std::string& device) {
 
 std::string OpenFailureNote(std::uint16_t comNumber, std::exception_ptr failure) {
   const std::string port = comNumber == 0 ? std::string("no port") : port::PortDisplayName(comNumber);
-  std::string note = "Tarnel_DozeDodur: cannot open " + port + ": ";
+  return "Tarnel_DozeDodur: cannot open " + port + ": " + OpenFailureReason(comNumber, failure);
+}
+
+std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const port::EPermissionDenied& e) {
-    note += e.what() + PermissionHint(port::PortDeviceName(comNumber));
+    return e.what() + PermissionHint(port::PortDeviceName(comNumber));
   } catch (const std::exception& e) {
-    note += e.what();
+    return e.what();
   } catch (...) {
-    note += "unknown failure";
+    return "unknown failure";
   }
-  return note;
 }

@@ -7,3 +7,8 @@
 #include <string>
 
 std::string OpenFailureNote(std::uint16_t comNumber, std::exception_ptr failure);
+
+// The reason alone, without the program and the port: the failure's message
+// and, when permission was denied, the group to join or that the device's
+// permissions keep this user out.
+std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failure);

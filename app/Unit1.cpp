@@ -46,6 +46,7 @@ TForm1::~TForm1() {
   DataPacket_GPRMC->OnStringPacket = nullptr;
   DataPacket_GPRMC->OnTimeout = nullptr;
   Timer1->OnTimer = nullptr;
+  ComPort1->OnDeviceGone = nullptr;
   // The window and its controls go first, then the components, newest
   // first: both detectors are gone before the port closes.
   window_.reset();
@@ -69,6 +70,7 @@ void TForm1::LoadComponents() {
   ComPort1->SetName("ComPort1");
   ComPort1->SetBaud(check::kPortBaud);
   ComPort1->SetAutoOpen(false);
+  ComPort1->OnDeviceGone = [this](port::TComponent* s) { ComPort1DeviceGone(s); };
 
   DataPacket_Baud = NewLineDetector("DataPacket_Baud", check::kBaudLineStart);
   DataPacket_Baud->OnStringPacket = [this](port::TComponent* s, const std::string& d) {
@@ -127,6 +129,13 @@ void TForm1::OpenPortOrWarn() {
     std::cerr << OpenFailureNote(ComPort1->ComNumber(), std::current_exception()) << std::endl;
     platform::ShowMessageBox(platform::mkWarning, kPortNotAvailable);
   }
+}
+
+// Closed, so that picking or typing the port again opens it as soon as the
+// device is back; a check under way goes on to its own end.
+void TForm1::ComPort1DeviceGone(port::TComponent* /*sender*/) {
+  ComPort1->SetOpen(false);
+  platform::ShowMessageBox(platform::mkWarning, kPortNotAvailable);
 }
 
 void TForm1::DataPacket_BaudStringPacket(port::TComponent* /*sender*/, const std::string& /*data*/) {

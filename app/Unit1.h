@@ -37,6 +37,8 @@ public:
   void DataPacket_BaudStringPacket(port::TComponent* sender, const std::string& data);
   void DataPacket_GPRMCStringPacket(port::TComponent* sender, const std::string& data);
   void Timer1Timer(port::TComponent* sender);
+  // The open port's device went away (an adapter unplugged).
+  void ComPort1DeviceGone(port::TComponent* sender);
   // A detector that timed out switches itself off; without these it would
   // stay off for good and every later check would give a wrong verdict.
   void DataPacket_BaudTimeout(port::TComponent* sender);

@@ -1,7 +1,8 @@
 // Bytes per second through one packet manager with the main window's two
 // detectors, on a receiver's stream at 38400 baud (mostly !AIVDM lines and a
 // $GPRMC line a second), fed in ring-sized batches; beside it memchr over
-// the same bytes, the ceiling of any scan.
+// the same bytes, the ceiling of any scan; and a 10 MB line that never ends,
+// which the manager holds while its detector collects.
 //
 //   cmake --build --preset default --target packet_bench && ./build/default/bench/packet_bench
 #include <benchmark/benchmark.h>
@@ -46,6 +47,21 @@ void BM_PacketManager(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(stream.size()));
 }
 BENCHMARK(BM_PacketManager)->Unit(benchmark::kMillisecond);
+
+// A receiver's line cut off and followed by noise that never holds CR LF: the
+// baud detector collects all of it (the stepped clock never times it out).
+void BM_UnterminatedLine(benchmark::State& state) {
+  const std::string line = "!PAIS,BAUD," + std::string(10u << 20, 'x');
+  for (auto _ : state) {
+    packettest::TForm form;
+    form.AddMainDetectors();
+    form.port->SetOpen(true);
+    packettest::Feed(*form.port, line);
+    benchmark::DoNotOptimize(form.Manager()->BufferLength());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_UnterminatedLine)->Unit(benchmark::kMillisecond);
 
 void BM_MemchrCeiling(benchmark::State& state) {
   const std::string stream = ReceiverStream();

@@ -2,6 +2,7 @@
 // and the hand-over of events to the user-interface thread.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "packet/DataPacket.h"
 #include "packet/HandOver.h"
@@ -107,6 +108,10 @@ bool TDataPacketManager::RunEvent(TDataPacket* d, const std::uint8_t* data, int 
   port::TComDispatcher* disp = port_ != nullptr ? port_->Dispatcher() : nullptr;
   const bool synchronize = h != nullptr && disp != nullptr && disp->HasThread() && !h->InUiThread();
   auto handler = [&] {
+    // The port refuses to close from this thread until the handler returns:
+    // closing would wait for this very delivery.
+    std::optional<port::TServingScope> serving;
+    if (synchronize) serving.emplace(*disp);
     handlerThread_ = std::this_thread::get_id();
     if (eventDetector_ == d) raise(eventBytes_.data(), size);
     handlerThread_ = std::thread::id();

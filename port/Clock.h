@@ -13,6 +13,9 @@ class TClock {
 public:
   virtual ~TClock() = default;
   virtual std::int64_t NowMs() const = 0;
+  // True for a clock that moves only when told to: nobody can sleep until a
+  // time on it.
+  virtual bool Stepped() const { return false; }
 };
 
 // The process's steady clock.
@@ -22,6 +25,7 @@ TClock& SteadyClock();
 class TManualClock final : public TClock {
 public:
   std::int64_t NowMs() const override { return now_.load(); }
+  bool Stepped() const override { return true; }
   void Advance(std::int64_t ms) { now_ += ms; }
   void Set(std::int64_t ms) { now_ = ms; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -51,6 +52,35 @@ struct TComDispatcher::State {
   bool logging = false;
   std::vector<TLogEntry> log;
 
+  std::function<void()> waker;
+  std::function<bool()> onDeviceGone;
+  bool deviceGone = false;
+
+  // One entry per notice or serving scope in progress, naming its thread,
+  // and what is to run once a thread has left all of them.
+  std::vector<std::thread::id> serving;
+  std::vector<std::pair<std::thread::id, std::function<void()>>> afterServing;
+
+  bool Serves(std::thread::id id) const { return std::find(serving.begin(), serving.end(), id) != serving.end(); }
+
+  // Leaves one entry of the calling thread; returns what is due when it was
+  // the last one.
+  std::vector<std::function<void()>> Leave() {
+    const auto self = std::this_thread::get_id();
+    serving.erase(std::find(serving.begin(), serving.end(), self));
+    std::vector<std::function<void()>> due;
+    if (Serves(self)) return due;
+    for (auto it = afterServing.begin(); it != afterServing.end();) {
+      if (it->first != self) {
+        ++it;
+        continue;
+      }
+      due.push_back(std::move(it->second));
+      it = afterServing.erase(it);
+    }
+    return due;
+  }
+
   std::vector<TTimerTrigger>::iterator FindTrigger(int handle) {
     return std::find_if(triggers.begin(), triggers.end(),
                         [handle](const TTimerTrigger& t) { return t.handle == handle; });
@@ -75,6 +105,7 @@ void Deliver(State& s, int notice, std::intptr_t parameter, BeforeEach beforeEac
       if (h->removed) continue;
       ++h->running;
       h->runner = std::this_thread::get_id();
+      s.serving.push_back(h->runner);
       beforeEach();
     }
     try {
@@ -84,8 +115,13 @@ void Deliver(State& s, int notice, std::intptr_t parameter, BeforeEach beforeEac
     } catch (...) {
       std::cerr << "port: notice " << notice << " handler failed with an unknown exception\n";
     }
-    std::lock_guard lock(s.mutex);
-    --h->running;
+    std::vector<std::function<void()>> due;
+    {
+      std::lock_guard lock(s.mutex);
+      --h->running;
+      due = s.Leave();
+    }
+    for (auto& fn : due) fn();
   }
 }
 
@@ -144,6 +180,9 @@ int TComDispatcher::SetTimerTrigger(int handle, int ticks, bool start) {
   it->armed = start;
   it->startMs = now;
   it->ticks = std::max(ticks, 0);
+  // The dispatcher thread may be asleep with no trigger running.
+  if (start && !(state_->hasThread && state_->thread == std::this_thread::get_id()) && state_->waker)
+    state_->waker();
   return 0;
 }
 
@@ -216,6 +255,90 @@ void TComDispatcher::Pass() {
     }
   }
   for (int handle : expired) Deliver(s, kNoticeTimerTrigger, handle, [] {});
+}
+
+int TComDispatcher::MillisecondsUntilNextDue() const {
+  const std::int64_t now = clock_.NowMs();
+  std::lock_guard lock(state_->mutex);
+  std::int64_t wait = -1;
+  auto sooner = [&wait](std::int64_t ms) {
+    if (wait < 0 || ms < wait) wait = ms;
+  };
+  bool running = false;
+  for (const TTimerTrigger& t : state_->triggers) {
+    if (!t.armed) continue;
+    running = true;
+    // Due once strictly more than its ticks have passed.
+    sooner(std::max<std::int64_t>(0, t.startMs + t.ticks * kTickMs + 1 - now));
+  }
+  if (state_->unread > 0 || (running && clock_.Stepped())) sooner(kPassIntervalMs);
+  return static_cast<int>(std::min<std::int64_t>(wait, INT_MAX));
+}
+
+void TComDispatcher::SetWaker(std::function<void()> wake) {
+  std::lock_guard lock(state_->mutex);
+  state_->waker = std::move(wake);
+}
+
+void TComDispatcher::WakeUp() const {
+  // Called under the lock, so that the back end can take the waker away
+  // before it closes what the waker writes to.
+  std::lock_guard lock(state_->mutex);
+  if (state_->waker) state_->waker();
+}
+
+void TComDispatcher::SetDeviceGoneHandler(std::function<bool()> handler) {
+  std::lock_guard lock(state_->mutex);
+  state_->onDeviceGone = std::move(handler);
+}
+
+void TComDispatcher::DeviceGone(const std::string& device, const std::string& reason) {
+  std::function<bool()> handler;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->deviceGone) return;
+    state_->deviceGone = true;
+    handler = state_->onDeviceGone;
+  }
+  bool told = false;
+  try {
+    told = handler && handler();
+  } catch (const std::exception& e) {
+    std::cerr << "port: " << device << ": telling the program that the device went away failed: " << e.what() << '\n';
+  }
+  std::cerr << "port: " << device << ": the device went away (" << reason << ")"
+            << (told ? "\n" : "; no more data until the port is closed and opened again\n");
+}
+
+bool TComDispatcher::ServedByThisThread() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->Serves(std::this_thread::get_id());
+}
+
+void TComDispatcher::AfterServing(std::function<void()> fn) {
+  {
+    std::lock_guard lock(state_->mutex);
+    const auto self = std::this_thread::get_id();
+    if (state_->Serves(self)) {
+      state_->afterServing.emplace_back(self, std::move(fn));
+      return;
+    }
+  }
+  fn();
+}
+
+void TComDispatcher::BeginServing() {
+  std::lock_guard lock(state_->mutex);
+  state_->serving.push_back(std::this_thread::get_id());
+}
+
+void TComDispatcher::EndServing() {
+  std::vector<std::function<void()>> due;
+  {
+    std::lock_guard lock(state_->mutex);
+    due = state_->Leave();
+  }
+  for (auto& fn : due) fn();
 }
 
 void TComDispatcher::SetThreadId(std::thread::id id) {

@@ -22,6 +22,9 @@ inline constexpr int kRingSize = 8192;
 inline constexpr int kLogKindPacket = 18;
 // Timer triggers one port can hold at a time.
 inline constexpr int kMaxTimerTriggers = 64;
+// The longest a dispatcher thread sleeps while something may fall due that
+// nothing would wake it for (see MillisecondsUntilNextDue).
+inline constexpr int kPassIntervalMs = 50;
 
 // Called directly on the dispatcher thread with every notice.
 using TEventTriggerProc = std::function<void(int notice, std::intptr_t parameter, std::intptr_t data)>;
@@ -65,6 +68,32 @@ public:
   // notice for every expired trigger. Runs the handlers on the calling thread.
   void Pass();
 
+  // How long the dispatcher thread may sleep before its next pass when no
+  // byte comes: until the earliest running trigger falls due, -1 while none
+  // runs. At most kPassIntervalMs while bytes wait unread (a handler that
+  // copied too few gets them again) or while a trigger runs on a clock that
+  // is stepped by hand, which moves without waking anyone.
+  int MillisecondsUntilNextDue() const;
+  // The back end's way to interrupt that sleep; starting a trigger from
+  // another thread calls it, so that the sleep is computed again.
+  void SetWaker(std::function<void()> wake);
+  void WakeUp() const;
+
+  // The back end's reader calls DeviceGone once the open device has gone away
+  // (hang-up, read error). It is reported on stderr and, once per dispatcher,
+  // passed to the handler that the port installed, on the calling thread. The
+  // handler returns whether the program will be told.
+  void SetDeviceGoneHandler(std::function<bool()> handler);
+  void DeviceGone(const std::string& device, const std::string& reason);
+
+  // Whether the calling thread is inside one of this dispatcher's notices,
+  // or running something the dispatcher thread waits for (a TServingScope):
+  // closing the port from there would wait for itself.
+  bool ServedByThisThread() const;
+  // Runs fn when the calling thread's outermost TServingScope ends, or at
+  // once when it is in none.
+  void AfterServing(std::function<void()> fn);
+
   // The thread that runs Pass(), if any; a port without one delivers directly.
   void SetThreadId(std::thread::id id);
   bool HasThread() const;
@@ -79,9 +108,26 @@ public:
   const TClock& Clock() const { return clock_; }
 
 private:
+  friend class TServingScope;
+  void BeginServing();
+  void EndServing();
+
   struct State;
   std::unique_ptr<State> state_;
   const TClock& clock_;
+};
+
+// Marks the calling thread, while it lives, as running a hand-over that the
+// dispatcher thread waits for; the port then refuses to close from it.
+class TServingScope {
+public:
+  explicit TServingScope(TComDispatcher& dispatcher) : dispatcher_(dispatcher) { dispatcher_.BeginServing(); }
+  ~TServingScope() { dispatcher_.EndServing(); }
+  TServingScope(const TServingScope&) = delete;
+  TServingScope& operator=(const TServingScope&) = delete;
+
+private:
+  TComDispatcher& dispatcher_;
 };
 
 // The user-interface thread may have to run a hand-over that the dispatcher
@@ -92,5 +138,11 @@ private:
 void SetWaitHook(std::function<void()> serve);
 // Waits until done() is true, calling the wait hook meanwhile.
 void WaitServing(const std::function<bool()>& done);
+
+// How the port layer reaches the user-interface thread: the program installs
+// a function that queues a job to run there later. PostToUi returns false,
+// and runs nothing, while none is installed.
+void SetUiPoster(std::function<void(std::function<void()>)> post);
+bool PostToUi(std::function<void()> job);
 
 }  // namespace port

@@ -84,8 +84,10 @@ public:
   // true) and the port opens in Loaded().
   bool Open() const;
   // True: opens (prompting for a port when ComNumber is 0); raises on failure
-  // and leaves the port closed. False: closes; never raises; completes before
-  // it returns. Never called from a notice handler on the dispatcher thread.
+  // and leaves the port closed. False: closes and completes before it
+  // returns; raises only ECloseInEvent, with the port left open, when called
+  // on a thread that one of the port's events is still being delivered on
+  // (a notice handler, or a nested loop inside a handed-over event).
   void SetOpen(bool open);
 
   // Port users, told of opening (last registered first), closing and closed,
@@ -104,6 +106,13 @@ public:
 
   TNotifyEvent OnPortOpen;
   TNotifyEvent OnPortClose;
+  // The open device has gone away (unplugged, the other end closed). Raised
+  // once per opening on the user-interface thread, through the poster the
+  // program installed (SetUiPoster), never while one of the port's events is
+  // being delivered on that thread, and never after the port was closed or
+  // destroyed. The port is still open: the handler closes it. Without a
+  // poster only standard error is told.
+  TNotifyEvent OnDeviceGone;
 
 protected:
   void Loaded() override;
@@ -140,12 +149,20 @@ private:
     const void* key;
     TPortUserProc proc;
   };
+  // One opening, for the jobs that outlive it.
+  struct TOpening {
+    TCustomComPort* port;
+    bool goneRaised = false;
+  };
+  static void RaiseDeviceGone(const std::weak_ptr<TOpening>& weak);
+
   void ChoosePort();
   void Close(bool closeDevice) noexcept;
   void NotifyUsers(int code);
 
   std::vector<std::shared_ptr<TPortUser>> users_;
   std::unique_ptr<TComDispatcher> dispatcher_;
+  std::shared_ptr<TOpening> opening_;
   const TClock* clock_;
   bool open_ = false;
   bool openAfterLoad_ = false;

@@ -51,6 +51,10 @@ bool TCustomComPort::Open() const { return open_ || openAfterLoad_; }
 
 void TCustomComPort::SetOpen(bool open) {
   if (!open) {
+    if (open_ && dispatcher_->ServedByThisThread())
+      throw ECloseInEvent(PortDisplayName(comNumber_) +
+                          ": the port cannot be closed from inside one of its own events, since closing waits for "
+                          "that event to be delivered; close it once the handler has returned");
     Close(true);
     return;
   }
@@ -64,8 +68,13 @@ void TCustomComPort::SetOpen(bool open) {
 
   auto dispatcher = std::make_unique<TComDispatcher>(*clock_);
   dispatcher->SetLogging(logging_ == tlOn);
+  auto opening = std::make_shared<TOpening>(TOpening{this});
+  dispatcher->SetDeviceGoneHandler([weak = std::weak_ptr<TOpening>(opening)] {
+    return PostToUi([weak] { RaiseDeviceGone(weak); });
+  });
   OpenDevice(*dispatcher);
   dispatcher_ = std::move(dispatcher);
+  opening_ = std::move(opening);
   open_ = true;
   try {
     NotifyUsers(kPortOpened);
@@ -96,9 +105,29 @@ void TCustomComPort::ChoosePort() {
   comNumber_ = static_cast<std::uint16_t>(chosen);
 }
 
+void TCustomComPort::RaiseDeviceGone(const std::weak_ptr<TOpening>& weak) {
+  const auto opening = weak.lock();
+  if (!opening || opening->goneRaised) return;
+  TCustomComPort& port = *opening->port;
+  // A handler could not close the port from inside one of its events: the
+  // news waits until that event has been delivered.
+  if (port.dispatcher_->ServedByThisThread()) {
+    port.dispatcher_->AfterServing([weak] { PostToUi([weak] { RaiseDeviceGone(weak); }); });
+    return;
+  }
+  opening->goneRaised = true;
+  if (!port.OnDeviceGone) return;
+  try {
+    port.OnDeviceGone(&port);
+  } catch (...) {
+    ReportFailure("OnDeviceGone");
+  }
+}
+
 void TCustomComPort::Close(bool closeDevice) noexcept {
   openAfterLoad_ = false;
   if (!open_) return;
+  opening_.reset();
   NotifyUsers(kPortClosing);
   if (closeDevice) CloseDevice();
   // Bytes received but not yet delivered go with the dispatcher.

@@ -16,6 +16,7 @@ const char* MessageFor(int code) {
     case ecCopyFailed: return "Fewer unread bytes than asked for";
     case ecNoDispatcher: return "The port is not open";
     case ecNoFreeTrigger: return "No free timer trigger";
+    case ecCloseInEvent: return "The port cannot be closed while one of its events is being handled";
     default: return "Serial port error";
   }
 }
@@ -33,6 +34,7 @@ void RaiseIfError(int code) {
     case ecPermissionDenied: throw EPermissionDenied(MessageFor(code));
     case ecOpenFailed: throw EOpenFailed(MessageFor(code));
     case ecSetupFailed: throw ESetupFailed(MessageFor(code));
+    case ecCloseInEvent: throw ECloseInEvent(MessageFor(code));
     default: throw EDispatcherError(code, MessageFor(code) + std::string(" (code ") + std::to_string(code) + ")");
   }
 }

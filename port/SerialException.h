@@ -18,6 +18,7 @@ enum TSerialErrorCode : int {
   ecCopyFailed = -1007,       // fewer unread bytes than asked for
   ecNoDispatcher = -1008,     // the port is closed
   ecNoFreeTrigger = -1009,    // no free timer trigger slot
+  ecCloseInEvent = -1010,     // closing from inside one of the port's own events
 };
 
 class ESerialException : public std::exception {
@@ -65,6 +66,14 @@ public:
 class EDispatcherError : public ESerialException {
 public:
   using ESerialException::ESerialException;
+};
+
+// Closing a port from a thread that one of the port's events is still being
+// delivered on (a nested loop inside a handler): the close would wait for
+// that delivery, which waits for the close.
+class ECloseInEvent : public ESerialException {
+public:
+  explicit ECloseInEvent(const std::string& detail) : ESerialException(ecCloseInEvent, detail) {}
 };
 
 // The prompt's "OK" with nothing to choose from: the text to convert is empty.

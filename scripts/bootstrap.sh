@@ -10,6 +10,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils openbox imagemagick at-spi2-core python3-pyatspi dbus-x11
   fonts-dejavu-core fonts-dejavu-extra
+  dpkg-dev lintian desktop-file-utils man-db
 "
 
 missing=""

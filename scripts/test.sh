@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
-# and thread sanitizers, then the fuzz target's corpus and a short fuzz run.
+# and thread sanitizers, the Debian package built and checked, then the fuzz
+# target's corpus and a short fuzz run.
 # Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,5 +13,7 @@ for preset in default asan tsan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== package ==" >&2
+tests/package/check_package.sh "$(./scripts/package.sh | tail -n 1)"
 echo "== fuzz ==" >&2
 ./scripts/fuzz-replay.sh

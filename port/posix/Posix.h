@@ -2,6 +2,7 @@
 // The POSIX back end's helpers, one concern per file.
 #include <termios.h>
 
+#include <atomic>
 #include <string>
 
 #include "port/Backend.h"
@@ -24,9 +25,10 @@ void MakeLineTermios(termios& t, const TLineSettings& settings);
 std::string SystemReason(int error);
 
 // DeviceReader.cpp: the dispatcher thread's loop. Reads the device into the
-// dispatcher's ring and makes a pass whenever data comes and at least every
-// kPassIntervalMs, until wakeFd becomes readable.
-inline constexpr int kPassIntervalMs = 50;
-void RunDeviceReader(int fd, int wakeFd, const std::string& path, TComDispatcher& dispatcher);
+// dispatcher's ring and makes a pass whenever data comes, a byte on wakeFd
+// asks for one, or the dispatcher has something due; ends once stop is set
+// and wakeFd has woken it. Tells the dispatcher when the device goes away.
+void RunDeviceReader(int fd, int wakeFd, const std::string& path, TComDispatcher& dispatcher,
+                     const std::atomic<bool>& stop);
 
 }  // namespace port

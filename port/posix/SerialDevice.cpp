@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -19,10 +20,18 @@ struct TSerialDevice::TImpl {
   int fd = -1;
   int wakeRead = -1;
   int wakeWrite = -1;
+  std::atomic<bool> stop{false};
   std::atomic<bool> finished{false};
   std::thread thread;
 
   TImpl(std::string devicePath, TComDispatcher& d) : path(std::move(devicePath)), dispatcher(d) {}
+
+  // A full pipe already holds a wake-up; anything else is reported.
+  void WakeUp() const {
+    const char byte = 0;
+    if (write(wakeWrite, &byte, 1) != 1 && errno != EAGAIN)
+      std::cerr << "port: " << path << ": waking the dispatcher thread failed: " << SystemReason(errno) << '\n';
+  }
 
   ~TImpl() {
     if (wakeRead >= 0) close(wakeRead);
@@ -50,7 +59,7 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
       // constructor below has returned.
       d.dispatcher.SetThreadId(std::this_thread::get_id());
       try {
-        RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher);
+        RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher, d.stop);
       } catch (const std::exception& e) {
         std::cerr << "port: " << d.path << ": the dispatcher thread stopped: " << e.what() << '\n';
       }
@@ -60,6 +69,7 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
     throw EOpenFailed(d.path + ": starting the dispatcher thread failed: " + e.what());
   }
   dispatcher.SetThreadId(d.thread.get_id());
+  dispatcher.SetWaker([&d] { d.WakeUp(); });
 }
 
 TSerialDevice::~TSerialDevice() {
@@ -68,13 +78,13 @@ TSerialDevice::~TSerialDevice() {
     std::cerr << "port: " << d.path << ": a port cannot be closed from its own notice handler\n";
     std::abort();
   }
-  const char stop = 1;
-  if (write(d.wakeWrite, &stop, 1) != 1)
-    std::cerr << "port: " << d.path << ": waking the dispatcher thread failed: " << SystemReason(errno) << '\n';
+  d.stop = true;
+  d.WakeUp();
   // The thread may be waiting for a hand-over to this thread: serve it while
   // waiting.
   WaitServing([&d] { return d.finished.load(); });
   d.thread.join();
+  d.dispatcher.SetWaker({});
   d.dispatcher.SetThreadId(std::thread::id());
 }
 

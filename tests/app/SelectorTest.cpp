@@ -33,16 +33,6 @@ protected:
     }
   }
 
-  // Picks an entry from the open list with the keyboard.
-  static void Pick(int index) {
-    OnGuiLater([index] {
-      Win()->ComboBox1->showPopup();
-      QAbstractItemView* list = Win()->ComboBox1->view();
-      list->setCurrentIndex(list->model()->index(index, 0));
-      QTest::keyClick(list, Qt::Key_Return);
-    });
-  }
-
   static std::string Text() { return OnGui([] { return Win()->ComboBox1->currentText().toStdString(); }); }
 
   testsupport::TPty com7;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 
 #include "app/platform/Timer.h"
@@ -65,6 +67,15 @@ void WindowTest::WatchHandlers() {
 
 void WindowTest::TypeIntoSelector(const std::string& text) {
   OnGuiLater([text] { Win()->ComboBox1->lineEdit()->setText(QString::fromStdString(text)); });
+}
+
+void WindowTest::Pick(int index) {
+  OnGuiLater([index] {
+    Win()->ComboBox1->showPopup();
+    QAbstractItemView* list = Win()->ComboBox1->view();
+    list->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+  });
 }
 
 std::vector<THandled> WindowTest::Handled() {

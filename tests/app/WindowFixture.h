@@ -56,6 +56,8 @@ protected:
   void StartWindow(bool expectOpen = true);
   // The selector's text, set as typing or the accessibility layer would.
   void TypeIntoSelector(const std::string& text);
+  // Picks an entry from the open list with the keyboard, without waiting.
+  static void Pick(int index);
   // Handlers seen so far (copied on the user-interface thread).
   std::vector<THandled> Handled();
   // The selector's text at each opening of the port since the start.

@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "packet/PacketManagerList.h"
+#include "port/SerialException.h"
 #include "tests/packet/PacketTestSupport.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Pty.h"
@@ -133,6 +137,82 @@ TEST_F(HandOver, ADetectorDestroyedWhileItsDeliveryWaitsIsNotCalled) {
   delete form.baud;
   ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
   EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", "$GPRMC,000000\r\n"}}));
+}
+
+// Fails the whole run, rather than hanging it, when the test it guards has
+// not ended within a generous deadline.
+class TWatchdog {
+public:
+  explicit TWatchdog(std::chrono::seconds deadline) {
+    thread_ = std::thread([this, deadline] {
+      std::unique_lock lock(mutex_);
+      if (!cv_.wait_for(lock, deadline, [this] { return done_; })) {
+        std::fprintf(stderr, "watchdog: the test hung for %lld s\n", static_cast<long long>(deadline.count()));
+        std::abort();
+      }
+    });
+  }
+  ~TWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A handler whose nested loop closes the port (the user re-picks the port
+// while a box of the handler is up): closing would wait for the delivery
+// that the loop runs inside, so it is refused at once and the port stays
+// open; the delivery completes once, and the port closes after it.
+TEST(ClosingInsideAnEvent, IsRefusedAndThePortClosesAfterTheHandlerHasReturned) {
+  for (const bool fromDispatcherThread : {true, false}) {
+    SCOPED_TRACE(fromDispatcherThread ? "handed over from the dispatcher thread" : "delivered on this thread");
+    TWatchdog watchdog(std::chrono::seconds(60));
+    TTestHandOver handOver;
+    TForm form;
+    form.AddMainDetectors();
+    form.port->SetOpen(true);
+    std::unique_ptr<TFeeder> feeder;
+    if (fromDispatcherThread) feeder = std::make_unique<TFeeder>(*form.port);
+
+    std::vector<int> refusals;
+    bool openInHandler = false;
+    form.baud->OnStringPacket = [&](port::TComponent*, const std::string& s) {
+      form.events.push_back({"baud", "packet", s});
+      handOver.Post([&] {
+        try {
+          form.port->SetOpen(false);
+        } catch (const port::ESerialException& e) {
+          refusals.push_back(e.Code());
+        }
+      });
+      handOver.RunPosted();  // the handler's nested loop
+      openInHandler = form.port->Open();
+    };
+    if (fromDispatcherThread) {
+      feeder->Send(kPais + "!PAIS,BAUD,1");
+      ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
+    } else {
+      Feed(*form.port, kPais + "!PAIS,BAUD,1");
+    }
+    EXPECT_EQ(refusals, std::vector<int>{port::ecCloseInEvent});
+    EXPECT_TRUE(openInHandler);
+    EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "packet", kPais}}));
+    EXPECT_EQ(form.Manager()->Collector(), form.baud) << "the next line is being collected";
+
+    form.port->SetOpen(false);
+    EXPECT_FALSE(form.port->Open());
+    EXPECT_EQ(form.Manager()->BufferLength(), 0);
+    EXPECT_EQ(form.events.size(), 1u);
+  }
 }
 
 // A delivery may also run on the user-interface thread itself, here in the

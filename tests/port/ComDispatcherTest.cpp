@@ -269,5 +269,71 @@ TEST_F(ComDispatcherTest, RemovalFromAnotherThreadWaitsForTheNoticeServingTheHoo
   SetWaitHook(nullptr);
 }
 
+// A clock that moves only when the test says so but, unlike the manual clock,
+// claims to be one a thread can sleep on.
+class TSleepableClock final : public TClock {
+public:
+  std::int64_t NowMs() const override { return now; }
+  std::int64_t now = 0;
+};
+
+// How long the dispatcher thread may sleep: until the earliest running
+// trigger is strictly past its ticks, or for good while nothing is due.
+TEST(ComDispatcherSleep, UntilTheNextTriggerFallsDue) {
+  struct TRow {
+    const char* name;
+    std::vector<std::pair<int, bool>> triggers;  // ticks, started at 0
+    std::int64_t now;
+    bool unread;
+    bool stepped;
+    int expected;
+  };
+  const TRow rows[] = {
+      {"nothing at all", {}, 0, false, false, -1},
+      {"a stopped trigger", {{2, false}}, 0, false, false, -1},
+      {"a trigger just started", {{2, true}}, 0, false, false, 2 * 55 + 1},
+      {"exactly its ticks is not yet due", {{2, true}}, 110, false, false, 1},
+      {"due", {{2, true}}, 111, false, false, 0},
+      {"overdue", {{2, true}}, 5000, false, false, 0},
+      {"the earliest of two", {{40, true}, {3, true}}, 100, false, false, 66},
+      {"no ticks", {{0, true}}, 0, false, false, 1},
+      {"bytes left unread", {}, 0, true, false, kPassIntervalMs},
+      {"bytes unread and a trigger due sooner", {{0, true}}, 0, true, false, 1},
+      {"a clock stepped by hand", {{2184, true}}, 0, false, true, kPassIntervalMs},
+      {"a clock stepped by hand, nothing running", {{2184, false}}, 0, false, true, -1},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TSleepableClock sleepable;
+    TManualClock manual;
+    TComDispatcher d(row.stepped ? static_cast<const TClock&>(manual) : sleepable);
+    for (const auto& [ticks, started] : row.triggers) ASSERT_EQ(d.SetTimerTrigger(d.AddTimerTrigger(), ticks, started), 0);
+    if (row.unread) {
+      const std::uint8_t byte = 'x';
+      d.Receive(&byte, 1);
+    }
+    sleepable.now = row.now;
+    manual.Set(row.now);
+    EXPECT_EQ(d.MillisecondsUntilNextDue(), row.expected);
+  }
+}
+
+// Starting a trigger from another thread than the dispatcher's wakes it, so
+// that it computes its sleep again; from its own thread there is no need.
+TEST_F(ComDispatcherTest, StartingATriggerElsewhereWakesTheDispatcherThread) {
+  int wakeUps = 0;
+  dispatcher.SetWaker([&] { ++wakeUps; });
+  const int handle = dispatcher.AddTimerTrigger();
+  dispatcher.SetTimerTrigger(handle, 3, true);
+  EXPECT_EQ(wakeUps, 1);
+  dispatcher.SetTimerTrigger(handle, 0, false);
+  EXPECT_EQ(wakeUps, 1) << "stopping needs no wake-up";
+  dispatcher.SetThreadId(std::this_thread::get_id());
+  dispatcher.SetTimerTrigger(handle, 3, true);
+  EXPECT_EQ(wakeUps, 1);
+  dispatcher.WakeUp();
+  EXPECT_EQ(wakeUps, 2);
+}
+
 }  // namespace
 }  // namespace port

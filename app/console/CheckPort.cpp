@@ -1,0 +1,51 @@
+#include "app/console/CheckPort.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/console/JsonText.h"
+#include "port/ComPort.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint16_t kFirstPort = 1;
+constexpr std::uint16_t kLastPort = 50;
+
+}  // namespace
+
+std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
+  if (text.size() < 4) return std::nullopt;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != "COM"[i]) return std::nullopt;
+  unsigned long number = 0;
+  for (std::size_t i = 3; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    number = std::min(number * 10 + static_cast<unsigned long>(text[i] - '0'), 100000ul);
+  }
+  if (number < kFirstPort || number > kLastPort)
+    throw std::invalid_argument("the ports are COM1 to COM50, not " + text);
+  return static_cast<std::uint16_t>(number);
+}
+
+std::vector<TCheckPort> FoundPorts() {
+  std::vector<TCheckPort> ports;
+  for (std::uint16_t n = kFirstPort; n <= kLastPort; ++n)
+    if (port::PortExists(n)) ports.push_back({n, port::PortDisplayName(n), port::PortDeviceName(n)});
+  return ports;
+}
+
+void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json) {
+  for (const TCheckPort& p : ports) {
+    if (json)
+      out << "{\"port\": " << JsonString(p.name) << ", \"device\": " << JsonString(p.device) << "}\n";
+    else
+      out << p.name << std::string(p.name.size() < 6 ? 6 - p.name.size() : 1, ' ') << p.device << '\n';
+  }
+  out.flush();
+}
+
+}  // namespace console

@@ -1,0 +1,28 @@
+#pragma once
+// Which port the console check listens on: one named by its COM number,
+// one named by its device path, or the only port found.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace console {
+
+struct TCheckPort {
+  std::uint16_t comNumber;
+  std::string name;    // as the user knows it: "COM3", or the path given
+  std::string device;  // the device that opens
+};
+
+// "COM3" in any letter case gives 3; a text of another form gives nothing.
+// Throws std::invalid_argument for a COM number outside 1 to 50.
+std::optional<std::uint16_t> ComNumberOf(const std::string& text);
+
+// The COM numbers of the port map whose device is there, in order.
+std::vector<TCheckPort> FoundPorts();
+
+// Lines for --list: "COM1  /dev/ttyUSB0", or one JSON object each.
+void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json);
+
+}  // namespace console

@@ -1,0 +1,91 @@
+#pragma once
+// The console program's user-interface thread: its main thread runs this
+// loop, which takes the detectors' events from the port's dispatcher thread,
+// jobs posted from other threads, and its own timers, one at a time. Between
+// them it sleeps on a condition variable: no polling.
+//
+// In each round the hand-overs waiting go first, then posted jobs, then the
+// timers that are due, so a detector's event that waits at the moment a
+// timer falls due is handled before the timer's.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "packet/HandOver.h"
+
+namespace console {
+
+class TConsoleLoop;
+
+// A one-shot timer of the loop. Its handler runs on the loop's thread once
+// the interval has passed on the steady clock: never early. Used on the
+// loop's thread only.
+class TLoopTimer {
+public:
+  TLoopTimer(TConsoleLoop& loop, std::function<void()> onTimer);
+  ~TLoopTimer();
+  TLoopTimer(const TLoopTimer&) = delete;
+  TLoopTimer& operator=(const TLoopTimer&) = delete;
+
+  // Starts a full interval, also when the timer was running.
+  void Start(std::chrono::milliseconds interval);
+  void Stop() { due_.reset(); }
+  bool Running() const { return due_.has_value(); }
+
+private:
+  friend class TConsoleLoop;
+  TConsoleLoop& loop_;
+  std::function<void()> onTimer_;
+  std::optional<std::chrono::steady_clock::time_point> due_;
+};
+
+class TConsoleLoop final : public packet::THandOver {
+public:
+  // The calling thread becomes the loop's thread.
+  TConsoleLoop();
+  TConsoleLoop(const TConsoleLoop&) = delete;
+  TConsoleLoop& operator=(const TConsoleLoop&) = delete;
+
+  bool InUiThread() const override;
+  void Synchronize(const std::function<void()>& fn) override;
+  void Post(std::function<void()> fn) override;
+  // Does nothing off the loop's thread, so that it can serve as the port's
+  // wait hook whichever thread waits.
+  void ServePending() override;
+
+  // Runs rounds until Quit; the round in progress is finished first.
+  void Run();
+  // From any thread.
+  void Quit();
+
+private:
+  friend class TLoopTimer;
+
+  struct TJob {
+    const std::function<void()>* fn;
+    bool done = false;
+    std::exception_ptr error;
+  };
+
+  void RunPosted();
+  void RunDueTimers();
+  std::optional<std::chrono::steady_clock::time_point> NextDue() const;
+
+  std::thread::id thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable jobDone_;
+  std::deque<TJob*> waiting_;
+  std::deque<std::function<void()>> posted_;
+  bool quit_ = false;
+  // The loop's thread alone touches the timers.
+  std::vector<TLoopTimer*> timers_;
+};
+
+}  // namespace console

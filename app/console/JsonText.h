@@ -1,0 +1,10 @@
+#pragma once
+// A text as a JSON string literal, quotes included.
+#include <string>
+#include <string_view>
+
+namespace console {
+
+std::string JsonString(std::string_view text);
+
+}  // namespace console

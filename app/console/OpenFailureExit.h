@@ -1,0 +1,13 @@
+#pragma once
+// A port that would not open: the line for standard error and the exit code
+// that tells a script why.
+#include <exception>
+#include <ostream>
+
+#include "app/console/CheckPort.h"
+
+namespace console {
+
+int ReportOpenFailure(std::ostream& err, const TCheckPort& port, std::exception_ptr failure);
+
+}  // namespace console

@@ -1,0 +1,19 @@
+#pragma once
+// One verdict as the console check reports it: the verdict's text, or with
+// --json one object on one line.
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace console {
+
+struct TVerdict {
+  std::string port;
+  std::string device;
+  int baud;                                 // 4800 or 38400
+  std::optional<long long> msFromBaudLine;  // none: an RMC line came alone
+};
+
+void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json);
+
+}  // namespace console

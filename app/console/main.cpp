@@ -1,0 +1,123 @@
+// dozedodur-check: the baud-rate check in a terminal, on the same port and
+// packet layers and the same check settings as the window.
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/console/CheckOptions.h"
+#include "app/console/CheckPort.h"
+#include "app/console/ConsoleCheck.h"
+#include "app/console/ConsoleLoop.h"
+#include "app/console/DevicePathPort.h"
+#include "app/console/ExitCodes.h"
+#include "app/console/OpenFailureExit.h"
+#include "app/console/StopSignals.h"
+#include "app/console/Terminal.h"
+#include "packet/HandOver.h"
+#include "port/ComDispatcher.h"
+#include "port/ComPort.h"
+
+using namespace console;
+
+namespace {
+
+int UsageError(const std::string& message) {
+  std::cerr << "dozedodur-check: " << message << "\nTry 'dozedodur-check --help'." << std::endl;
+  return kExitUsage;
+}
+
+// The loop takes the detectors' events and the port's news, and serves the
+// events while the main thread waits for the port's threads, for as long as
+// this lives.
+class TLoopWiring {
+public:
+  explicit TLoopWiring(TConsoleLoop& loop) {
+    packet::SetHandOver(&loop);
+    port::SetWaitHook([&loop] { loop.ServePending(); });
+    port::SetUiPoster([&loop](std::function<void()> job) { loop.Post(std::move(job)); });
+  }
+  ~TLoopWiring() {
+    port::SetUiPoster(nullptr);
+    port::SetWaitHook(nullptr);
+    packet::SetHandOver(nullptr);
+  }
+  TLoopWiring(const TLoopWiring&) = delete;
+  TLoopWiring& operator=(const TLoopWiring&) = delete;
+};
+
+int Check(const TCheckOptions& options, const TCheckPort& port) {
+  TConsoleLoop loop;
+  TLoopWiring wiring(loop);
+  TConsoleCheck check(loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
+  // Before the port's threads start, so that they leave the signals alone.
+  TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
+  try {
+    check.Open();
+  } catch (...) {
+    return ReportOpenFailure(std::cerr, port, std::current_exception());
+  }
+  return check.Run();
+}
+
+int CheckOnePort(const TCheckOptions& options) {
+  if (options.port) {
+    std::optional<TDevicePathPort> pathPort;
+    TCheckPort port;
+    try {
+      if (const auto number = ComNumberOf(*options.port)) {
+        port = {*number, port::PortDisplayName(*number), port::PortDeviceName(*number)};
+      } else {
+        pathPort.emplace(*options.port);
+        port = {pathPort->ComNumber(), *options.port, *options.port};
+      }
+    } catch (const std::invalid_argument& e) {
+      return UsageError(e.what());
+    }
+    return Check(options, port);
+  }
+
+  // No guessing among several ports.
+  const std::vector<TCheckPort> found = FoundPorts();
+  if (found.empty()) {
+    std::cerr << "dozedodur-check: no serial port found; name the device with --port PATH, or map it to a COM "
+                 "number in DOZEDODUR_PORTS"
+              << std::endl;
+    return kExitNoSuchPort;
+  }
+  if (found.size() > 1) {
+    std::cerr << "dozedodur-check: " << found.size() << " ports found; choose one with --port:" << std::endl;
+    WritePortList(std::cerr, found, false);
+    return kExitUsage;
+  }
+  return Check(options, found.front());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCheckOptions options;
+  try {
+    options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    return UsageError(e.what());
+  }
+  if (options.help) {
+    std::cout << kCheckHelp;
+    return kExitVerdict;
+  }
+  try {
+    if (options.list) {
+      const std::vector<TCheckPort> found = FoundPorts();
+      if (found.empty()) std::cerr << "dozedodur-check: no serial port found" << std::endl;
+      WritePortList(std::cout, found, options.json);
+      return kExitVerdict;
+    }
+    return CheckOnePort(options);
+  } catch (const std::exception& e) {
+    std::cerr << "dozedodur-check: " << e.what() << std::endl;
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,331 @@
+"""dozedodur-check as a user runs it in a terminal, with the receiver
+simulator on a pseudo-terminal.
+
+  both rates            a 4800 and a 38400 power-up, each its own run
+  watch with JSON       three power-ups in one run, each one JSON object on
+                        standard output; Ctrl+C ends it, port free
+  cut RMC line          a 4800 receiver switched off inside its RMC line
+                        (38.400), then, once the cut line has timed out, a
+                        whole power-up is judged 4.800 again
+  exit codes            each failure its own code, as --help lists them
+  spinner               drawn on a terminal, never into a pipe
+
+Usage: check_test.py CHECK SIMULATOR [unittest options]
+"""
+import fcntl
+import json
+import os
+import pwd
+import re
+import select
+import signal
+import subprocess
+import sys
+import threading
+import time
+import tty
+import unittest
+
+CHECK = SIMULATOR = None
+V4800 = "Baud-Rate = 4.800 bd"
+V38400 = "Baud-Rate = 38.400 bd"
+WAIT = 20  # seconds: generous, for sanitizer builds on a busy machine
+
+
+def wait_for(what, probe, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while not probe():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up after {timeout} s waiting for {what}")
+        time.sleep(0.02)
+
+
+def port_is_free(path):
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except OSError:
+        return False
+    finally:
+        os.close(fd)
+
+
+class Pty:
+    """A bare pseudo-terminal: a device that exists and sends nothing."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        self.path = os.ttyname(self.slave)
+
+    def close(self):
+        os.close(self.slave)
+        os.close(self.master)
+
+
+class Simulator:
+    """The receiver simulator, on a new pseudo-terminal or on --device."""
+
+    def __init__(self, *options):
+        self.process = subprocess.Popen([SIMULATOR, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.path = None
+        if "--device" not in options:
+            self.path = self.process.stdout.readline().strip()
+            if not self.path.startswith("/dev/"):
+                self.stop()
+                raise AssertionError(f"the simulator printed {self.path!r} instead of its pseudo-terminal")
+        self._drain = threading.Thread(target=lambda: [None for _ in self.process.stdout], daemon=True)
+        self._drain.start()
+
+    def key(self, k):
+        self.process.stdin.write(k)
+        self.process.stdin.flush()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        self._drain.join(5)
+        self.process.stdin.close()
+        self.process.stdout.close()
+
+
+class Bridge:
+    """Two pseudo-terminals joined: what is written to the first one's device
+    comes out of the second one's. Simulators come and go on the first while
+    the check keeps the second open."""
+
+    def __init__(self):
+        self.inbound, self.outbound = Pty(), Pty()
+        self.sim_device, self.check_device = self.inbound.path, self.outbound.path
+        self._running = True
+        self._thread = threading.Thread(target=self._copy, daemon=True)
+        self._thread.start()
+
+    def _copy(self):
+        while self._running:
+            ready, _, _ = select.select([self.inbound.master], [], [], 0.05)
+            if ready:
+                os.write(self.outbound.master, os.read(self.inbound.master, 4096))
+
+    def close(self):
+        self._running = False
+        self._thread.join()
+        self.inbound.close()
+        self.outbound.close()
+
+
+class Check:
+    """dozedodur-check running, its output collected line by line."""
+
+    def __init__(self, *args, ports=None, user=None):
+        env = dict(os.environ)
+        if ports is not None:
+            env["DOZEDODUR_PORTS"] = ports
+        self.process = subprocess.Popen([CHECK, *args], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env=env, user=user, extra_groups=[] if user else None)
+        self.out, self.err = [], []
+        self._readers = [threading.Thread(target=self._collect, args=(s, lines), daemon=True)
+                         for s, lines in ((self.process.stdout, self.out), (self.process.stderr, self.err))]
+        for r in self._readers:
+            r.start()
+
+    @staticmethod
+    def _collect(stream, lines):
+        for line in stream:
+            lines.append(line.rstrip("\n"))
+
+    def stderr_text(self):
+        return "\n".join(self.err)
+
+    def wait_listening(self):
+        wait_for("the check to open its port", lambda: "Listening on" in self.stderr_text() or self.process.poll() is not None)
+        if self.process.poll() is not None:
+            raise AssertionError(f"the check ended with {self.process.returncode}: {self.stderr_text()}")
+
+    def wait_verdicts(self, count):
+        wait_for(f"{count} verdict(s) on standard output", lambda: len(self.out) >= count)
+
+    def end(self, timeout=WAIT):
+        """Waits for the exit code; stdout and stderr are complete after."""
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError(f"the check did not end within {timeout} s; stderr: {self.stderr_text()}") from None
+        for r in self._readers:
+            r.join(5)
+        return code
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for r in self._readers:
+            r.join(5)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+class ConsoleCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.cleanups = []
+
+    def tearDown(self):
+        for cleanup in reversed(self.cleanups):
+            cleanup()
+
+    def keep(self, thing, cleanup):
+        self.cleanups.append(cleanup)
+        return thing
+
+    def simulator(self, *options):
+        sim = Simulator(*options)
+        return self.keep(sim, sim.stop)
+
+    def check(self, *args, **options):
+        check = Check(*args, **options)
+        return self.keep(check, check.kill)
+
+    def pty(self):
+        p = Pty()
+        return self.keep(p, p.close)
+
+    def test_both_rates(self):
+        sim = self.simulator("--on-time", "1")
+        for key, verdict in (("4", V4800), ("3", V38400)):
+            with self.subTest(key=key):
+                check = self.check(ports=f"COM1={sim.path}")
+                check.wait_listening()
+                sim.key(key)
+                self.assertEqual(check.end(), 0, check.stderr_text())
+                self.assertEqual(check.out, [verdict])
+                self.assertIn("Switch the receiver off and on", check.stderr_text())
+
+    def test_watch_with_json_judges_every_power_up_until_ctrl_c(self):
+        sim = self.simulator("--on-time", "1")
+        check = self.check("--watch", "--json", ports=f"COM1={sim.path}")
+        check.wait_listening()
+        keys = ("4", "3", "4")
+        for n, key in enumerate(keys, 1):
+            sim.key(key)
+            check.wait_verdicts(n)
+        check.process.send_signal(signal.SIGINT)
+        self.assertEqual(check.end(), 0, check.stderr_text())
+
+        verdicts = [json.loads(line) for line in check.out]  # nothing else on stdout
+        self.assertEqual([v["baud"] for v in verdicts], [4800, 38400, 4800])
+        for v in verdicts:
+            self.assertEqual((v["port"], v["device"]), ("COM1", sim.path))
+            # The 500 ms never end early; an RMC line comes well within them.
+            if v["baud"] == 38400:
+                self.assertGreaterEqual(v["ms_from_baud_line"], 500)
+            else:
+                self.assertLess(v["ms_from_baud_line"], 500)
+        self.assertTrue(port_is_free(sim.path), "the port is still held after Ctrl+C")
+
+    def test_a_cut_rmc_line_times_out_and_the_next_power_up_is_judged_afresh(self):
+        bridge = self.keep(Bridge(), lambda: bridge.close())
+        # Named by its path: mapped for the check alone.
+        check = self.check("--watch", "--port", bridge.check_device, ports="")
+        check.wait_listening()
+
+        cut = self.simulator("--device", bridge.sim_device, "--power-up", "4800", "--on-time", "0.225")
+        check.wait_verdicts(1)
+        self.assertEqual(check.out[0], V38400)
+        cut.stop()
+        wait_for("the cut RMC line to time out", lambda: "did not end in time" in check.stderr_text())
+
+        self.simulator("--device", bridge.sim_device, "--power-up", "4800")
+        check.wait_verdicts(2)
+        self.assertEqual(check.out[1], V4800)
+        check.process.send_signal(signal.SIGTERM)
+        self.assertEqual(check.end(), 0, check.stderr_text())
+
+    def test_exit_codes(self):
+        one, two = self.pty(), self.pty()
+        sim = self.simulator()
+        holder = self.check("--watch", ports=f"COM1={sim.path}")
+        holder.wait_listening()
+
+        # (name, arguments, port map, user, exit code, on standard error)
+        cases = [
+            ("unknown option", ["--bogus"], None, None, 2, 'unknown option "--bogus"'),
+            ("bad timeout", ["--timeout", "soon"], None, None, 2, "--timeout takes seconds"),
+            ("several ports, none chosen", [], f"COM1={one.path},COM2={two.path}", None, 2,
+             f"choose one with --port:\nCOM1  {one.path}\nCOM2  {two.path}"),
+            ("COM number outside the map", ["--port", "COM7"], f"COM1={one.path}", None, 3, "COM7"),
+            ("device path that does not exist", ["--port", "/dev/no-such-tty"], None, None, 3,
+             "cannot open /dev/no-such-tty: No such file or directory"),
+            ("no port at all", [], "", None, 3, "no serial port found"),
+            ("port held by another check", ["--port", "COM1"], f"COM1={sim.path}", None, 4, sim.path),
+            ("port the user may not open", ["--port", "com1"], f"COM1={one.path}", "nobody", 5,
+             "add your user to that group"),
+            ("no power-up line in time", ["--timeout", "0.3"], f"COM1={one.path}", None, 6, "no power-up line came"),
+        ]
+        seen = set()
+        for name, args, ports, user, code, message in cases:
+            with self.subTest(name):
+                check = self.check(*args, ports=ports, user=user)
+                self.assertEqual(check.end(), code, check.stderr_text())
+                self.assertIn(message, check.stderr_text())
+                self.assertEqual(check.out, [])
+                seen.add(code)
+
+        with self.subTest("stopped before a verdict"):
+            check = self.check(ports=f"COM1={one.path}")
+            check.wait_listening()
+            check.process.send_signal(signal.SIGTERM)
+            self.assertEqual(check.end(), 128 + signal.SIGTERM)
+            self.assertTrue(port_is_free(one.path))
+
+        with self.subTest("device gone while listening"):
+            unplugged = Pty()
+            check = self.check(ports=f"COM1={unplugged.path}")
+            check.wait_listening()
+            unplugged.close()  # the other end hangs up, as an unplugged adapter
+            self.assertEqual(check.end(), 7, check.stderr_text())
+            self.assertIn("COM1 went away", check.stderr_text())
+            seen.add(7)
+
+        with self.subTest("--help lists each code"):
+            check = self.check("--help")
+            self.assertEqual(check.end(), 0)
+            listed = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(check.out), re.MULTILINE)}
+            self.assertTrue(seen | {0, 1} <= listed, f"--help lists {sorted(listed)}")
+
+    def test_spinner_turns_on_a_terminal_only(self):
+        quiet = self.pty()
+        env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={quiet.path}")
+        # script(1) gives the check a terminal for its output.
+        on_terminal = subprocess.run(["script", "-qec", f"{CHECK} --timeout 0.5", "/dev/null"], env=env,
+                                     capture_output=True, timeout=WAIT)
+        screen = on_terminal.stdout.decode()  # carriage returns kept
+        self.assertEqual(on_terminal.returncode, 6, screen)
+        self.assertRegex(screen, r"\r\x1b\[K[|/\\-] waiting for the receiver's power-up line")
+        piped = subprocess.run([CHECK, "--timeout", "0.5"], env=env, capture_output=True, text=True, timeout=WAIT)
+        self.assertEqual(piped.returncode, 6, piped.stderr)
+        self.assertNotIn("\x1b", piped.stderr)
+        self.assertNotIn("waiting for", piped.stderr)
+
+    def test_list_names_each_port_with_its_device(self):
+        one, two = self.pty(), self.pty()
+        ports = f"COM2={one.path},COM5={two.path},COM9=/dev/no-such-tty"
+        text = self.check("--list", ports=ports)
+        self.assertEqual(text.end(), 0)
+        self.assertEqual(text.out, [f"COM2  {one.path}", f"COM5  {two.path}"])
+        as_json = self.check("--list", "--json", ports=ports)
+        self.assertEqual(as_json.end(), 0)
+        self.assertEqual([json.loads(line) for line in as_json.out],
+                         [{"port": "COM2", "device": one.path}, {"port": "COM5", "device": two.path}])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    CHECK, SIMULATOR = sys.argv[1:3]
+    pwd.getpwnam("nobody")  # the permission case needs this user
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
