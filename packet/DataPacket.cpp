@@ -18,6 +18,7 @@ TDataPacket::TDataPacket(port::TComponent* owner) : port::TComponent(owner) {}
 
 TDataPacket::~TDataPacket() {
   BeginDestroy();
+  *alive_ = false;
   SetComPort(nullptr);
 }
 

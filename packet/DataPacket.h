@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -100,7 +101,7 @@ private:
   bool ScanCollecting(int pos);
   void CompletePacket(bool byCount);
   void HandleTimeout();
-  void RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size);
+  bool RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size);
   void RaiseTimeout();
   // With no bytes the entry names the detector.
   void WriteLog(TLogCode code, std::string_view bytes = {}) const;
@@ -131,6 +132,9 @@ private:
   std::int32_t packetLength_ = 0;
   bool armPending_ = false;
   bool collectPending_ = false;
+
+  // False once destruction has begun; deliveries in progress hold a copy.
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace packet

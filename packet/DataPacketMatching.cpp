@@ -112,10 +112,12 @@ void TDataPacket::CompletePacket(bool byCount) {
            std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(packetLength_)));
 
   // This detector may be gone once its handler has returned.
-  const bool bound = m->RunEvent(this, data, packetLength_,
-                                 [this, m](const std::uint8_t* bytes, int size) { RaiseEvents(m, bytes, size); });
+  bool autoEnableHere = false;
+  const bool alive = m->RunEvent(this, data, packetLength_, [&](const std::uint8_t* bytes, int size) {
+    autoEnableHere = RaiseEvents(m, bytes, size);
+  });
   m->RemoveBytes(first, raw);
-  if (bound && autoEnable_) ApplyEnabled(true);
+  if (alive && autoEnableHere) ApplyEnabled(true);
   m->EndEvent();
 }
 
@@ -129,17 +131,31 @@ void TDataPacket::HandleTimeout() {
   m->EndEvent();
 }
 
-// A handler may destroy its own detector: each handler is copied before it
-// runs, and OnStringPacket is skipped when OnPacket unbound the detector.
-void TDataPacket::RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size) {
+// On the user-interface thread. A handler may destroy its own detector: each
+// handler is copied before it runs, OnStringPacket is skipped when OnPacket
+// destroyed it, and nothing of it is touched after. A handler that only
+// unbinds it, or binds it to a port again, leaves both events and AutoEnable
+// in force; when it now belongs to another manager (or none), AutoEnable is
+// applied here, under that manager's own lock. Returns whether AutoEnable is
+// left to the manager of this event.
+bool TDataPacket::RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size) {
+  const auto alive = alive_;
   try {
     if (const TPacketNotifyEvent onPacket = OnPacket) onPacket(this, data, size);
-    if (!m->EventBound(this)) return;
+    if (!*alive) return false;
     if (const TStringPacketNotifyEvent onString = OnStringPacket)
       onString(this, std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)));
   } catch (...) {
     HandleApplicationException(this, std::current_exception());
   }
+  if (!*alive || !autoEnable_) return false;
+  if (manager_ == m) return true;
+  try {
+    SetEnabled(true);
+  } catch (...) {
+    HandleApplicationException(this, std::current_exception());
+  }
+  return false;
 }
 
 void TDataPacket::RaiseTimeout() {

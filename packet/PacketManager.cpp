@@ -49,7 +49,6 @@ void TDataPacketManager::RemoveDetector(TDataPacket* d) {
   // Its positions refer to this buffer: a collection it holds ends here.
   if (d->state_ != dsIdle || d->collectPending_) d->Disarm();
   std::erase(detectors_, d);
-  if (eventDetector_ == d) eventDetector_ = nullptr;
   d->manager_ = nullptr;
   if (!detectors_.empty() || destroying_) return;
   if (eventRunning_)
@@ -83,7 +82,9 @@ void TDataPacketManager::SetActive(bool v) {
     Attach();
   else
     Detach();
-  active_ = v;
+  // A port that is not open (its opening while loading failed) has nothing
+  // to attach to: the manager stays inactive and attaches at the next opening.
+  active_ = v && attached_;
 }
 
 void TDataPacketManager::Attach() {

@@ -23,7 +23,7 @@ namespace packet {
 
 class TDataPacket;
 
-// Buffer growth step, and the unit the buffer's capacity is counted in.
+// The buffer's first capacity; it doubles from there.
 inline constexpr int kBufferStep = 8192;
 
 class TDataPacketManager {
@@ -52,11 +52,10 @@ public:
   void BeginEvent();
   void EndEvent();
   // Hands an event to the user-interface thread and waits for it, with the
-  // lock released. Returns false when the detector left the manager meanwhile.
+  // lock released. Returns false when the detector was destroyed meanwhile
+  // (its handlers are then not called, or not called again).
   using TRaise = std::function<void(const std::uint8_t* data, int size)>;
   bool RunEvent(TDataPacket* d, const std::uint8_t* data, int size, const TRaise& raise);
-  // Whether d is still bound while its event's handlers run.
-  bool EventBound(const TDataPacket* d) const { return eventDetector_ == d; }
   void RemoveBytes(std::int32_t first, std::int32_t count);
   void DiscardBuffer();
   void ProcessData(std::int32_t from);
@@ -127,9 +126,8 @@ private:
   // Bumped by every delivery and discard: a pass that sees it change ends.
   std::uint64_t bufferEpoch_ = 0;
 
-  // The event being handed over and the thread running its handler.
+  // An event being handed over, and the thread running its handler.
   std::atomic<bool> handingOver_{false};
-  std::atomic<TDataPacket*> eventDetector_{nullptr};
   std::atomic<std::thread::id> handlerThread_{};
 
   // Deferred release: a job is queued; or one is due when the event ends.

@@ -51,13 +51,15 @@ void TDataPacketManager::TakeBytes(int count) {
   ProcessData(from);
 }
 
-// Grows in whole steps until count more bytes fit; a buffer filled exactly
-// grows too.
+// Doubles, from one step, until count more bytes fit, so that a line that
+// never ends costs each byte a bounded number of copies; a buffer filled
+// exactly grows too.
 void TDataPacketManager::GrowFor(std::int32_t count) {
   const std::int64_t needed = static_cast<std::int64_t>(bufferLength_) + count;
   if (needed < bufferCapacity_) return;
-  std::int64_t capacity = bufferCapacity_ + kBufferStep;
-  while (capacity < needed) capacity += kBufferStep;
+  std::int64_t capacity = std::max<std::int64_t>(2 * static_cast<std::int64_t>(bufferCapacity_), kBufferStep);
+  while (capacity < needed) capacity *= 2;
+  capacity = std::min<std::int64_t>(capacity, INT32_MAX);
   auto grown = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(capacity));
   if (bufferLength_ > 0) std::memcpy(grown.get(), buffer_.get(), static_cast<std::size_t>(bufferLength_));
   buffer_ = std::move(grown);

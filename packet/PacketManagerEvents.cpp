@@ -101,7 +101,7 @@ void TDataPacketManager::EndEvent() {
 bool TDataPacketManager::RunEvent(TDataPacket* d, const std::uint8_t* data, int size, const TRaise& raise) {
   // The handler gets a copy: the buffer may change or go while it runs.
   eventBytes_.assign(data, data + size);
-  eventDetector_ = d;
+  const std::shared_ptr<const std::atomic<bool>> alive = d->alive_;
   handingOver_ = true;
 
   THandOver* h = HandOver();
@@ -113,7 +113,7 @@ bool TDataPacketManager::RunEvent(TDataPacket* d, const std::uint8_t* data, int 
     std::optional<port::TServingScope> serving;
     if (synchronize) serving.emplace(*disp);
     handlerThread_ = std::this_thread::get_id();
-    if (eventDetector_ == d) raise(eventBytes_.data(), size);
+    if (*alive) raise(eventBytes_.data(), size);
     handlerThread_ = std::thread::id();
   };
 
@@ -131,9 +131,7 @@ bool TDataPacketManager::RunEvent(TDataPacket* d, const std::uint8_t* data, int 
   mutex_.lock();
 
   handingOver_ = false;
-  const bool bound = eventDetector_ == d;
-  eventDetector_ = nullptr;
-  return bound;
+  return *alive;
 }
 
 }  // namespace packet

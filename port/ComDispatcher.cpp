@@ -180,7 +180,9 @@ int TComDispatcher::SetTimerTrigger(int handle, int ticks, bool start) {
   it->armed = start;
   it->startMs = now;
   it->ticks = std::max(ticks, 0);
-  // The dispatcher thread may be asleep with no trigger running.
+  // The dispatcher thread may be asleep with no trigger running. Called under
+  // the lock, so that the back end can take the waker away before it closes
+  // what the waker writes to.
   if (start && !(state_->hasThread && state_->thread == std::this_thread::get_id()) && state_->waker)
     state_->waker();
   return 0;
@@ -278,13 +280,6 @@ int TComDispatcher::MillisecondsUntilNextDue() const {
 void TComDispatcher::SetWaker(std::function<void()> wake) {
   std::lock_guard lock(state_->mutex);
   state_->waker = std::move(wake);
-}
-
-void TComDispatcher::WakeUp() const {
-  // Called under the lock, so that the back end can take the waker away
-  // before it closes what the waker writes to.
-  std::lock_guard lock(state_->mutex);
-  if (state_->waker) state_->waker();
 }
 
 void TComDispatcher::SetDeviceGoneHandler(std::function<bool()> handler) {

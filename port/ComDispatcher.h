@@ -74,10 +74,10 @@ public:
   // copied too few gets them again) or while a trigger runs on a clock that
   // is stepped by hand, which moves without waking anyone.
   int MillisecondsUntilNextDue() const;
-  // The back end's way to interrupt that sleep; starting a trigger from
-  // another thread calls it, so that the sleep is computed again.
+  // The back end's way to interrupt that sleep: starting a trigger from
+  // another thread calls it (under the dispatcher's lock), so that the sleep
+  // is computed again.
   void SetWaker(std::function<void()> wake);
-  void WakeUp() const;
 
   // The back end's reader calls DeviceGone once the open device has gone away
   // (hang-up, read error). It is reported on stderr and, once per dispatcher,
@@ -90,8 +90,8 @@ public:
   // or running something the dispatcher thread waits for (a TServingScope):
   // closing the port from there would wait for itself.
   bool ServedByThisThread() const;
-  // Runs fn when the calling thread's outermost TServingScope ends, or at
-  // once when it is in none.
+  // Runs fn once the calling thread has left all of this dispatcher's
+  // notices and serving scopes, or at once when it is in none.
   void AfterServing(std::function<void()> fn);
 
   // The thread that runs Pass(), if any; a port without one delivers directly.

@@ -46,6 +46,10 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   }
 }
 
+void TComponent::AnnounceInsertion() {
+  if (owner_ != nullptr) owner_->Notification(this, TOperation::opInsert);
+}
+
 void TComponent::Insert(TComponent* component) {
   components_.push_back(component);
   component->owner_ = this;

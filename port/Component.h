@@ -47,6 +47,10 @@ protected:
   // Subclasses call this first thing in their destructor, so that what they
   // do while going away sees Destroying() true.
   void BeginDestroy() { destroying_ = true; }
+  // Tells the owner's components of this one's insertion again. The notice
+  // from this class's constructor went out before a subclass was one, so a
+  // sibling that looks for that subclass missed it.
+  void AnnounceInsertion();
 
 private:
   void Insert(TComponent* component);

@@ -38,7 +38,10 @@ void SetPortPrompt(TPortPrompt prompt) {
   portPrompt = std::move(prompt);
 }
 
-TCustomComPort::TCustomComPort(TComponent* owner) : TComponent(owner), clock_(&SteadyClock()) {}
+TCustomComPort::TCustomComPort(TComponent* owner) : TComponent(owner), clock_(&SteadyClock()) {
+  // Now a port: a detector without one binds to it.
+  AnnounceInsertion();
+}
 
 TCustomComPort::~TCustomComPort() {
   BeginDestroy();

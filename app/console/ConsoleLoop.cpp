@@ -15,27 +15,9 @@ TLoopTimer::~TLoopTimer() { std::erase(loop_.timers_, this); }
 
 void TLoopTimer::Start(std::chrono::milliseconds interval) { due_ = Clock::now() + interval; }
 
-TConsoleLoop::TConsoleLoop() : thread_(std::this_thread::get_id()) {}
-
-bool TConsoleLoop::InUiThread() const { return std::this_thread::get_id() == thread_; }
-
-void TConsoleLoop::Synchronize(const std::function<void()>& fn) {
-  if (InUiThread()) {
-    fn();
-    return;
-  }
-  TJob job{&fn, false, nullptr};
-  std::unique_lock lock(mutex_);
-  waiting_.push_back(&job);
-  wake_.notify_one();
-  jobDone_.wait(lock, [&] { return job.done; });
-  lock.unlock();
-  if (job.error) std::rethrow_exception(job.error);
-}
-
-void TConsoleLoop::Post(std::function<void()> fn) {
+void TConsoleLoop::WakeUp() {
   std::lock_guard lock(mutex_);
-  posted_.push_back(std::move(fn));
+  woken_ = true;
   wake_.notify_one();
 }
 
@@ -43,44 +25,6 @@ void TConsoleLoop::Quit() {
   std::lock_guard lock(mutex_);
   quit_ = true;
   wake_.notify_one();
-}
-
-void TConsoleLoop::ServePending() {
-  if (!InUiThread()) return;
-  for (;;) {
-    std::unique_lock lock(mutex_);
-    if (waiting_.empty()) return;
-    TJob* job = waiting_.front();
-    waiting_.pop_front();
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      (*job->fn)();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    job->error = error;
-    job->done = true;
-    jobDone_.notify_all();
-  }
-}
-
-void TConsoleLoop::RunPosted() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::lock_guard lock(mutex_);
-      if (posted_.empty()) return;
-      job = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    try {
-      job();
-    } catch (...) {
-      packet::HandleApplicationException(this, std::current_exception());
-    }
-  }
 }
 
 void TConsoleLoop::RunDueTimers() {
@@ -118,11 +62,12 @@ void TConsoleLoop::Run() {
 
     const auto due = NextDue();
     std::unique_lock lock(mutex_);
-    auto woken = [this] { return quit_ || !waiting_.empty() || !posted_.empty(); };
+    auto woken = [this] { return quit_ || woken_; };
     if (due)
       wake_.wait_until(lock, *due, woken);
     else
       wake_.wait(lock, woken);
+    woken_ = false;
     if (quit_) break;
   }
   std::lock_guard lock(mutex_);

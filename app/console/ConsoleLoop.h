@@ -9,15 +9,12 @@
 // timer falls due is handled before the timer's.
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "packet/HandOver.h"
+#include "packet/QueuedHandOver.h"
 
 namespace console {
 
@@ -45,19 +42,10 @@ private:
   std::optional<std::chrono::steady_clock::time_point> due_;
 };
 
-class TConsoleLoop final : public packet::THandOver {
+class TConsoleLoop final : public packet::TQueuedHandOver {
 public:
   // The calling thread becomes the loop's thread.
-  TConsoleLoop();
-  TConsoleLoop(const TConsoleLoop&) = delete;
-  TConsoleLoop& operator=(const TConsoleLoop&) = delete;
-
-  bool InUiThread() const override;
-  void Synchronize(const std::function<void()>& fn) override;
-  void Post(std::function<void()> fn) override;
-  // Does nothing off the loop's thread, so that it can serve as the port's
-  // wait hook whichever thread waits.
-  void ServePending() override;
+  TConsoleLoop() = default;
 
   // Runs rounds until Quit; the round in progress is finished first.
   void Run();
@@ -67,22 +55,13 @@ public:
 private:
   friend class TLoopTimer;
 
-  struct TJob {
-    const std::function<void()>* fn;
-    bool done = false;
-    std::exception_ptr error;
-  };
-
-  void RunPosted();
+  void WakeUp() override;
   void RunDueTimers();
   std::optional<std::chrono::steady_clock::time_point> NextDue() const;
 
-  std::thread::id thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable jobDone_;
-  std::deque<TJob*> waiting_;
-  std::deque<std::function<void()>> posted_;
+  bool woken_ = false;
   bool quit_ = false;
   // The loop's thread alone touches the timers.
   std::vector<TLoopTimer*> timers_;

@@ -12,12 +12,9 @@
 
 #include <QSocketNotifier>
 
-#include "app/platform/ExceptionBox.h"
-
 namespace platform {
 
-TQtHandOver::TQtHandOver()
-    : uiThread_(std::this_thread::get_id()), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+TQtHandOver::TQtHandOver() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (wakeFd_ < 0) throw std::runtime_error(std::string("hand-over wake-up: ") + std::strerror(errno));
   wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
   QObject::connect(wakeNotifier_.get(), &QSocketNotifier::activated, [this] { Woken(); });
@@ -40,64 +37,6 @@ void TQtHandOver::Woken() {
   }
   ServePending();
   RunPosted();
-}
-
-bool TQtHandOver::InUiThread() const { return std::this_thread::get_id() == uiThread_; }
-
-void TQtHandOver::Synchronize(const std::function<void()>& fn) {
-  if (InUiThread()) {
-    fn();
-    return;
-  }
-  TJob job{&fn, false, nullptr};
-  std::unique_lock lock(mutex_);
-  waiting_.push_back(&job);
-  // Whichever event loop runs on the user-interface thread serves it.
-  WakeUp();
-  jobDone_.wait(lock, [&] { return job.done; });
-  lock.unlock();
-  if (job.error) std::rethrow_exception(job.error);
-}
-
-void TQtHandOver::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(fn));
-  }
-  WakeUp();
-}
-
-void TQtHandOver::RunPosted() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::lock_guard lock(mutex_);
-      if (posted_.empty()) return;
-      job = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    RunGuarded(this, job);
-  }
-}
-
-void TQtHandOver::ServePending() {
-  for (;;) {
-    std::unique_lock lock(mutex_);
-    if (waiting_.empty()) return;
-    TJob* job = waiting_.front();
-    waiting_.pop_front();
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      (*job->fn)();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    job->error = error;
-    job->done = true;
-    jobDone_.notify_all();
-  }
 }
 
 }  // namespace platform

@@ -13,7 +13,6 @@ simulator on a pseudo-terminal.
 Usage: check_test.py CHECK SIMULATOR [unittest options]
 """
 import errno
-import fcntl
 import json
 import os
 import pwd
@@ -27,6 +26,9 @@ import time
 import tty
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from ports import port_is_free  # noqa: E402
+
 CHECK = SIMULATOR = None
 V4800 = "Baud-Rate = 4.800 bd"
 V38400 = "Baud-Rate = 38.400 bd"
@@ -39,17 +41,6 @@ def wait_for(what, probe, timeout=WAIT):
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up after {timeout} s waiting for {what}")
         time.sleep(0.02)
-
-
-def port_is_free(path):
-    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        return True
-    except OSError:
-        return False
-    finally:
-        os.close(fd)
 
 
 class Pty:

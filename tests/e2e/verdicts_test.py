@@ -17,16 +17,17 @@ Scenarios:
 
 Usage: verdicts_test.py SCENARIO PROGRAM SIMULATOR
 """
-import fcntl
 import os
 import signal
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "desktop"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools", "desktop"), os.path.join(HERE, "..", "support")]
 
 import dozedodur_desktop as desk  # noqa: E402
+from ports import port_is_free  # noqa: E402
 
 INSTRUCTIONS = ("1.\tConnect the Tarnel to the serial port\r\nof your computer.\r\n"
                 "White cable to pin 2 of the SUB-D9 connector.\r\n"
@@ -43,23 +44,6 @@ def say(text):
 def check(condition, message):
     if not condition:
         raise desk.Failure(message)
-
-
-TIOCGEXCL = 0x80045440
-
-
-def port_is_free(path):
-    """Neither locked nor marked exclusive (root opens a marked terminal)."""
-    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        exclusive = bytearray(4)
-        fcntl.ioctl(fd, TIOCGEXCL, exclusive)
-        return int.from_bytes(exclusive, sys.byteorder) == 0
-    except OSError:
-        return False
-    finally:
-        os.close(fd)
 
 
 class Session:

@@ -176,6 +176,53 @@ TEST(Arming, WhileLoadingItWaitsForTheFormToBeLoaded) {
   EXPECT_EQ(form.events.size(), 1u);
 }
 
+// A port whose opening after loading failed: the manager does not count as
+// active, so the next opening attaches it and its detectors get data.
+TEST(Arming, AfterAFailedOpeningWhileLoadingTheNextOpeningDeliversData) {
+  port::TManualClock clock;
+  port::TComponent owner{nullptr};
+  owner.BeginLoad();
+  auto* p = new TFakePort(&owner);
+  p->SetClock(clock);
+  p->failToOpen = true;
+  p->SetOpen(true);  // recorded; tried when loading ends
+  auto* d = new packet::TDataPacket(&owner);
+  ConfigureMainDetector(*d, "!PAIS,BAUD");
+  d->SetEnabled(true);
+  d->SetComPort(p);
+  std::vector<std::string> packets;
+  d->OnStringPacket = [&](port::TComponent*, const std::string& s) { packets.push_back(s); };
+  testing::internal::CaptureStderr();
+  owner.EndLoad();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the test's device is not there"), std::string::npos);
+  ASSERT_FALSE(p->Open());
+  auto* m = packet::PacketManagers().FindByPort(p);
+  EXPECT_FALSE(m->Active());
+
+  p->failToOpen = false;
+  p->SetOpen(true);
+  EXPECT_TRUE(m->Active());
+  EXPECT_EQ(d->State(), packet::dsWaiting);
+  Feed(*p, "!PAIS,BAUD,4800\r\n");
+  EXPECT_EQ(packets, std::vector<std::string>{"!PAIS,BAUD,4800\r\n"});
+}
+
+// A port component placed on the form later binds the detectors that have
+// no port; a detector with a port keeps it.
+TEST(Binding, APortPlacedOnTheFormLaterBindsTheDetectorsWithoutOne) {
+  port::TComponent owner{nullptr};
+  auto* first = new TFakePort(&owner);
+  auto* bound = new packet::TDataPacket(&owner);
+  bound->SetComPort(first);
+  auto* loose = new packet::TDataPacket(&owner);
+  new port::TComponent(&owner);  // not a port: binds nothing
+  EXPECT_EQ(loose->ComPort(), nullptr);
+  auto* second = new TFakePort(&owner);
+  EXPECT_EQ(loose->ComPort(), second);
+  EXPECT_EQ(bound->ComPort(), first);
+  EXPECT_EQ(packet::PacketManagers().FindByPort(second)->Detectors(), std::vector<packet::TDataPacket*>{loose});
+}
+
 TEST(Binding, OneManagerPerPortReleasedWithTheLastDetector) {
   const auto before = packet::PacketManagers().Count();
   {

@@ -1,4 +1,4 @@
-// The manager's buffer: growth in steps, what it keeps and drops, removal,
+// The manager's buffer: growth by doubling, what it keeps and drops, removal,
 // and long runs of packets in one notice.
 #include <gtest/gtest.h>
 
@@ -19,15 +19,31 @@ protected:
   TForm form;
 };
 
-TEST_F(Buffer, GrowsIn8192ByteStepsAlsoWhenANoticeFillsItExactly) {
-  Feed(*form.port, "!PAIS,BAUD" + std::string(8182, 'x'));  // held by the collection
-  EXPECT_EQ(M().BufferLength(), 8192);
-  EXPECT_EQ(M().BufferCapacity(), 8192);
-  Feed(*form.port, "x");
-  EXPECT_EQ(M().BufferCapacity(), 16384);
-  Feed(*form.port, std::string(16384 - 8193, 'x'));  // fills it exactly
-  EXPECT_EQ(M().BufferLength(), 16384);
-  EXPECT_EQ(M().BufferCapacity(), 24576);
+// Capacity doubles from one step; a notice that fills the free space exactly
+// grows it too. The line held across the growths is delivered whole.
+TEST_F(Buffer, GrowsByDoublingAlsoWhenANoticeFillsItExactlyAndKeepsEveryByte) {
+  struct TStep {
+    std::size_t feed;
+    std::int32_t length;
+    std::int32_t capacity;
+  };
+  const TStep steps[] = {
+      {8192, 8192, 8192},        // the start string and 8182 bytes, held by the collection
+      {1, 8193, 16384},
+      {16384 - 8193, 16384, 32768},  // fills it exactly
+      {100000, 116384, 131072},  // several notices, several doublings
+  };
+  std::string line;
+  for (const TStep& step : steps) {
+    const std::string bytes = line.empty() ? "!PAIS,BAUD" + std::string(step.feed - 10, 'x') : std::string(step.feed, 'y');
+    line += bytes;
+    Feed(*form.port, bytes);
+    EXPECT_EQ(M().BufferLength(), step.length);
+    EXPECT_EQ(M().BufferCapacity(), step.capacity);
+  }
+  Feed(*form.port, "\r\n");
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "packet", line + "\r\n"}}));
+  EXPECT_EQ(M().BufferCapacity(), 0);
 }
 
 TEST_F(Buffer, ANoticeCountBeyondOneStepGrowsUntilItFitsAndNoneIsIgnored) {
@@ -37,7 +53,7 @@ TEST_F(Buffer, ANoticeCountBeyondOneStepGrowsUntilItFitsAndNoneIsIgnored) {
   // Outside a pass the copy fails: nothing is appended, but room was made.
   M().NoticeHandler(port::kNoticeDataAvailable, 20000, 0);
   EXPECT_EQ(M().BufferLength(), 0);
-  EXPECT_EQ(M().BufferCapacity(), 24576);
+  EXPECT_EQ(M().BufferCapacity(), 32768);
 }
 
 TEST_F(Buffer, AStreamOfStartCharactersKeepsOnlyThePartialMatch) {

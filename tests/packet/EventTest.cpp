@@ -3,6 +3,7 @@
 // leave, the time-out, and the dispatch log.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "packet/PacketErrors.h"
@@ -132,6 +133,55 @@ TEST_F(Events, ADetectorDestroyedByItsOwnHandlerIsNotTouchedAgain) {
   EXPECT_EQ(handOver.PostCount(), 1);
   handOver.RunPosted();
   EXPECT_EQ(packet::PacketManagers().FindByPort(form.port), nullptr);
+}
+
+// A handler that unbinds its detector without destroying it: both events
+// still run, and AutoEnable still applies, wherever the detector now is.
+TEST_F(Events, ADetectorUnboundByItsOwnHandlerStillGetsBothEventsAndAutoEnable) {
+  auto* other = new TFakePort(&form.owner);
+  other->SetClock(form.clock);
+  other->SetOpen(true);
+  struct TRow {
+    const char* name;
+    std::function<void(packet::TDataPacket*)> rebind;
+    port::TCustomComPort* boundTo;
+    packet::TDetectorState state;
+  };
+  const TRow rows[] = {
+      {"unbound", [](packet::TDataPacket* d) { d->SetComPort(nullptr); }, nullptr, packet::dsIdle},
+      {"bound to the same port again",
+       [&](packet::TDataPacket* d) {
+         d->SetComPort(nullptr);
+         d->SetComPort(form.port);
+       },
+       form.port, packet::dsWaiting},
+      {"bound to another open port", [&](packet::TDataPacket* d) { d->SetComPort(other); }, other,
+       packet::dsWaiting},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    form.events.clear();
+    form.baud->SetComPort(form.port);
+    form.baud->SetEnabled(false);
+    form.baud->SetEnabled(true);
+    std::vector<std::string> calls;
+    form.baud->OnPacket = [&](port::TComponent* sender, const std::uint8_t*, int size) {
+      calls.push_back("packet " + std::to_string(size));
+      row.rebind(static_cast<packet::TDataPacket*>(sender));
+    };
+    Feed(*form.port, kPais);
+    EXPECT_EQ(calls, std::vector<std::string>{"packet 18"});
+    EXPECT_EQ(form.events, (std::vector<TEvent>{{"baud", "packet", kPais}}));
+    EXPECT_EQ(form.baud->ComPort(), row.boundTo);
+    EXPECT_TRUE(form.baud->Enabled());
+    EXPECT_EQ(form.baud->State(), row.state);
+    if (row.boundTo == nullptr) continue;
+    // And it goes on finding packets where it is now.
+    form.baud->OnPacket = nullptr;
+    Feed(*row.boundTo, kPais);
+    EXPECT_EQ(form.events.size(), 2u);
+  }
+  EXPECT_TRUE(failures.messages.empty());
 }
 
 // A release job that runs while an event is in progress does not post

@@ -18,11 +18,13 @@
 #include "packet/PacketManager.h"
 #include "port/Clock.h"
 #include "port/ComPort.h"
+#include "port/SerialException.h"
 
 namespace packettest {
 
 // A port whose device is the test: bytes go in through Feed. A test that runs
 // a feeding thread of its own stops it in StopFeeding, which closing calls.
+// With failToOpen set, opening fails as for a device that is not there.
 class TFakePort final : public port::TCustomComPort {
 public:
   explicit TFakePort(port::TComponent* owner) : port::TCustomComPort(owner) { SetComNumber(1); }
@@ -31,9 +33,12 @@ public:
     SetOpen(false);
   }
   std::function<void()> StopFeeding;
+  bool failToOpen = false;
 
 protected:
-  void OpenDevice(port::TComDispatcher&) override {}
+  void OpenDevice(port::TComDispatcher&) override {
+    if (failToOpen) throw port::EOpenFailed("COM1: the test's device is not there");
+  }
   void CloseDevice() noexcept override {
     if (StopFeeding) StopFeeding();
   }

@@ -331,8 +331,6 @@ TEST_F(ComDispatcherTest, StartingATriggerElsewhereWakesTheDispatcherThread) {
   dispatcher.SetThreadId(std::this_thread::get_id());
   dispatcher.SetTimerTrigger(handle, 3, true);
   EXPECT_EQ(wakeUps, 1);
-  dispatcher.WakeUp();
-  EXPECT_EQ(wakeUps, 2);
 }
 
 }  // namespace
