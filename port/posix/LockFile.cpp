@@ -121,6 +121,10 @@ int CreateLockFile(const std::string& lockPath) {
 
 void RemoveOwnLockFile(const std::string& lockPath) noexcept {
   const TLockFileState state = ReadLockFile(lockPath);
+  if (state.kind == TLockFileState::kAbsent) {
+    std::cerr << "port: the lock file " << lockPath << " was removed by someone else\n";
+    return;
+  }
   if (state.kind != TLockFileState::kOwned || state.owner != getpid()) {
     std::cerr << "port: " << lockPath << " no longer names this process; left in place\n";
     return;
