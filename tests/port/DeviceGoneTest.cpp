@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "port/SerialException.h"
+#include "tests/support/StderrTap.h"
 #include "tests/port/PtyPortFixture.h"
 
 namespace port {
@@ -161,15 +162,13 @@ TEST_F(DeviceGone, WaitsWhileOneOfThePortsEventsIsBeingDelivered) {
 TEST_F(DeviceGone, WithoutAPosterOnlyStandardErrorIsTold) {
   SetUiPoster({});
   port->SetOpen(true);
-  testing::internal::CaptureStderr();
-  pty.HangUp();
   std::string err;
-  ASSERT_TRUE(Eventually([&] {
-    err += testing::internal::GetCapturedStderr();
-    if (err.find("the device went away") != std::string::npos) return true;
-    testing::internal::CaptureStderr();
-    return false;
-  }));
+  {
+    testsupport::TStderrTap tap;
+    pty.HangUp();
+    EXPECT_TRUE(Eventually([&] { return tap.Text().find("the device went away") != std::string::npos; }));
+    err = tap.Text();
+  }
   EXPECT_NE(err.find("no more data until the port is closed and opened again"), std::string::npos) << err;
   EXPECT_TRUE(port->Open());
   port->SetOpen(false);
