@@ -8,12 +8,16 @@
 
 namespace {
 
-std::string GroupHint(const std::string& device) {
+// Naming a group is advice to join it: given only for a group that may read
+// and write the device, and never for root.
+std::string PermissionHint(const std::string& device) {
   struct stat info {};
   if (device.empty() || stat(device.c_str(), &info) != 0) return {};
   const group* owner = getgrgid(info.st_gid);
-  const std::string name = owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
-  return " (the device belongs to group '" + name + "': add your user to that group and log in again)";
+  const bool groupMayUse = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+  if (!groupMayUse || owner == nullptr || info.st_gid == 0) return " (the device's permissions do not allow this user)";
+  return " (the device belongs to group '" + std::string(owner->gr_name) +
+         "': add your user to that group and log in again)";
 }
 
 }  // namespace
@@ -27,7 +31,7 @@ std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failur
   try {
     std::rethrow_exception(failure);
   } catch (const port::EPermissionDenied& e) {
-    return e.what() + GroupHint(port::PortDeviceName(comNumber));
+    return e.what() + PermissionHint(port::PortDeviceName(comNumber));
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

@@ -37,8 +37,8 @@ Exit codes:
   1    any other failure, told on standard error
   2    bad command line, or several ports found and none chosen
   3    no such port or device, or no port found
-  4    the port is busy: another program holds it
-  5    permission denied: standard error names the group to join
+  4    the port is busy: another program holds it (named on standard error)
+  5    permission denied: standard error names the group to join, if any
   6    --timeout passed without a power-up line
   7    the device went away (unplugged) while the check listened
   128+N  stopped by signal N before any verdict (Ctrl+C: 130)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,17 @@
 namespace platform {
 namespace {
 
+// SIGHUP comes when the terminal the program was started from closes.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// What each signal did before; given back at the end.
+struct sigaction previousActions[std::size(kSignals)];
+
 int pipeFds[2] = {-1, -1};
+
+// A program started with nohup finds SIGHUP ignored, and keeps it so.
+bool LeftAsItIs(int signal, const struct sigaction& previous) {
+  return signal == SIGHUP && previous.sa_handler == SIG_IGN;
+}
 
 void OnSignal(int) {
   const int saved = errno;
@@ -43,13 +54,15 @@ TQuitSignals::TQuitSignals(std::function<void()> onSignal) : onSignal_(std::move
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (sigaction(SIGTERM, &action, nullptr) != 0 || sigaction(SIGINT, &action, nullptr) != 0)
-    throw SystemError("signal handler");
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    if (sigaction(kSignals[i], nullptr, &previousActions[i]) != 0) throw SystemError("signal handler");
+    if (LeftAsItIs(kSignals[i], previousActions[i])) continue;
+    if (sigaction(kSignals[i], &action, nullptr) != 0) throw SystemError("signal handler");
+  }
 }
 
 TQuitSignals::~TQuitSignals() {
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGINT, SIG_DFL);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previousActions[i], nullptr);
   notifier_.reset();
   close(pipeFds[0]);
   close(pipeFds[1]);

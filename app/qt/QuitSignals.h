@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM and SIGINT end the program the same orderly way as closing its
-// window. The signal handler only writes to a pipe; the user-interface
+// SIGTERM, SIGINT and SIGHUP end the program the same orderly way as closing
+// its window. The signal handler only writes to a pipe; the user-interface
 // thread reads it and runs the given function from its event loop.
 #include <functional>
 #include <memory>

@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   TPlatformWiring wiring;
 
-  // SIGTERM and SIGINT close the window as the user does; exit() also ends
-  // the loops of boxes open at that moment.
+  // SIGTERM, SIGINT and SIGHUP close the window as the user does; exit()
+  // also ends the loops of boxes open at that moment.
   bool signalled = false;
   platform::TQuitSignals quitSignals([&signalled] {
     signalled = true;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "port/posix/DeviceClaim.h"
 #include "port/posix/Posix.h"
 
 namespace port {
@@ -32,6 +33,7 @@ bool ProbeDevice(const std::string& path) {
   if (UartAbsent(path)) return false;
   // Opening without blocking and closing again leaves the line settings as
   // they are.
+  std::lock_guard notAHolder(DeviceOpeningMutex());
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     close(fd);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "port/SerialException.h"
+#include "port/posix/DeviceClaim.h"
 #include "port/posix/Posix.h"
 
 namespace port {
@@ -15,6 +16,7 @@ namespace port {
 struct TSerialDevice::TImpl {
   std::string path;
   TComDispatcher& dispatcher;
+  TDeviceClaim claim;  // outlives the descriptor: its lock file goes last
   int fd = -1;
   int wakeRead = -1;
   int wakeWrite = -1;
@@ -41,6 +43,7 @@ struct TSerialDevice::TImpl {
 TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TComDispatcher& dispatcher)
     : impl_(std::make_unique<TImpl>(std::move(path), dispatcher)) {
   TImpl& d = *impl_;
+  d.claim = ClaimDevice(d.path);
   d.fd = OpenExclusive(d.path);
   ApplyLineSettings(d.fd, d.path, settings);
 

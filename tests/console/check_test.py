@@ -12,6 +12,7 @@ simulator on a pseudo-terminal.
 
 Usage: check_test.py CHECK SIMULATOR [unittest options]
 """
+import errno
 import json
 import os
 import pwd
@@ -43,15 +44,17 @@ def wait_for(what, probe, timeout=WAIT):
 
 
 class Pty:
-    """A bare pseudo-terminal: a device that exists and sends nothing."""
+    """A bare pseudo-terminal: a device that exists and sends nothing. Only
+    the master is kept open: a descriptor of the device would make this test
+    another program holding it."""
 
     def __init__(self):
-        self.master, self.slave = os.openpty()
-        tty.setraw(self.slave)
-        self.path = os.ttyname(self.slave)
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        self.path = os.ttyname(slave)
+        os.close(slave)
 
     def close(self):
-        os.close(self.slave)
         os.close(self.master)
 
 
@@ -98,8 +101,17 @@ class Bridge:
     def _copy(self):
         while self._running:
             ready, _, _ = select.select([self.inbound.master], [], [], 0.05)
-            if ready:
-                os.write(self.outbound.master, os.read(self.inbound.master, 4096))
+            if not ready:
+                continue
+            try:
+                data = os.read(self.inbound.master, 4096)
+            except OSError as e:
+                if e.errno != errno.EIO:
+                    raise
+                # No simulator holds the inbound device just now.
+                time.sleep(0.05)
+                continue
+            os.write(self.outbound.master, data)
 
     def close(self):
         self._running = False
@@ -253,7 +265,7 @@ class ConsoleCheckTest(unittest.TestCase):
             ("no port at all", [], "", None, 3, "no serial port found"),
             ("port held by another check", ["--port", "COM1"], f"COM1={sim.path}", None, 4, sim.path),
             ("port the user may not open", ["--port", "com1"], f"COM1={one.path}", "nobody", 5,
-             "add your user to that group"),
+             "Permission denied (the device's permissions do not allow this user)"),
             ("no power-up line in time", ["--timeout", "0.3"], f"COM1={one.path}", None, 6, "no power-up line came"),
         ]
         seen = set()

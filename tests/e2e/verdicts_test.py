@@ -10,12 +10,18 @@ Scenarios:
                    line gives 38.400; the next power-up, as a 38400
                    receiver, ends the old RMC packet and gives 4.800 at
                    once; the one after gives 38.400.
+  signals          while the port is open the program's lock file names
+                   it; SIGTERM, Ctrl+C (SIGINT) and a closed terminal
+                   (SIGHUP) each end it with exit code 0, the port free and
+                   the lock file gone.
 
 Usage: verdicts_test.py SCENARIO PROGRAM SIMULATOR
 """
 import os
+import signal
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "..", "tools", "desktop"), os.path.join(HERE, "..", "support")]
@@ -44,10 +50,12 @@ class Session:
     """The program started as a user starts it, on the simulator's line as
     COM1, with the instruction box closed with Enter and the port open."""
 
-    def __init__(self, program, simulator, *simulator_options):
+    def __init__(self, program, simulator, *simulator_options, lock_dir=None):
         self.sim = desk.Simulator(simulator, *simulator_options)
         say(f"simulated receiver on {self.sim.path}")
         env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={self.sim.path}", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if lock_dir:
+            env["DOZEDODUR_LOCK_DIR"] = lock_dir
         # Read by thread-sanitizer builds only: the system's Qt, GLib and
         # D-Bus are not instrumented, so what they do inside themselves (the
         # accessibility bridge's D-Bus thread included) is not checked.
@@ -118,7 +126,32 @@ def cut_in_rmc_line(program, simulator):
         s.close()
 
 
-SCENARIOS = {"verdicts": verdicts, "cut-in-rmc-line": cut_in_rmc_line}
+def signals(program, simulator):
+    # The program inherits what this script does on each signal; SIGHUP
+    # ignored (under nohup) would stay ignored in the program too.
+    signal.signal(signal.SIGHUP, signal.SIG_DFL)
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        with tempfile.TemporaryDirectory() as lock_dir:
+            s = Session(program, simulator, lock_dir=lock_dir)
+            try:
+                lock = os.path.join(lock_dir, "LCK.." + os.path.basename(os.path.realpath(s.sim.path)))
+                with open(lock) as f:
+                    owner = f.read()
+                check(owner == f"{s.app.pid:10d}\n", f"the lock file {lock} says {owner!r}")
+                s.app.send_signal(sig)
+                try:
+                    code = s.app.wait(15)
+                except subprocess.TimeoutExpired:
+                    raise desk.Failure(f"the program did not end within 15 s of {sig.name}") from None
+                check(code == 0, f"the program ended with exit code {code} after {sig.name}")
+                check(not os.path.exists(lock), f"{lock} is left after {sig.name}")
+                check(port_is_free(s.sim.path), f"{s.sim.path} is still held after {sig.name}")
+                say(f"{sig.name}: exit code 0, port free, lock file gone")
+            finally:
+                s.close()
+
+
+SCENARIOS = {"verdicts": verdicts, "cut-in-rmc-line": cut_in_rmc_line, "signals": signals}
 
 
 def main():

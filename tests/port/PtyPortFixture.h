@@ -1,6 +1,7 @@
 #pragma once
 // A TComPort on COM7, which the port map points at a fresh pseudo-terminal.
 // COM8 names a path without a device and COM9 a device that is no terminal.
+// Lock files go to a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -9,6 +10,7 @@
 
 #include "port/ComPort.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LockDir.h"
 #include "tests/support/Pty.h"
 
 namespace port {
@@ -20,6 +22,7 @@ protected:
   static constexpr std::uint16_t kNotATerminalPort = 9;
   static constexpr std::uint16_t kUnmappedPort = 10;
 
+  testsupport::TScopedLockDir locks;
   testsupport::TPty pty;
   testsupport::TScopedPortMap map{testsupport::PortMapText(
       {{kPtyPort, pty.SlavePath()}, {kMissingPort, "/dev/dozedodur-no-such-device"}, {kNotATerminalPort, "/dev/null"}})};

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,15 +25,36 @@ TPty::TPty() {
   char name[256];
   termios raw{};
   cfmakeraw(&raw);
-  if (openpty(&master_, &slave_, name, &raw, nullptr) != 0) Fail("openpty");
+  int slave = -1;
+  if (openpty(&master_, &slave, name, &raw, nullptr) != 0) Fail("openpty");
   slavePath_ = name;
+  close(slave);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
 TPty::~TPty() {
-  if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
+}
+
+// Runs request on a descriptor of the slave opened for the moment.
+void TPty::OnSlave(const std::string& what, const std::function<int(int)>& request) const {
+  const int slave = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) Fail("open " + slavePath_);
+  const int result = request(slave);
+  const int error = errno;
+  close(slave);
+  errno = error;
+  if (result != 0) Fail(what + " of " + slavePath_);
+}
+
+bool TPty::Exclusive() const {
+  int exclusive = 0;
+  OnSlave("reading the exclusive flag", [&](int slave) { return ioctl(slave, TIOCGEXCL, &exclusive); });
+  return exclusive != 0;
+}
+
+void TPty::SetExclusive(bool exclusive) {
+  OnSlave("setting the exclusive flag", [&](int slave) { return ioctl(slave, exclusive ? TIOCEXCL : TIOCNXCL); });
 }
 
 void TPty::Write(std::string_view bytes) {
@@ -61,9 +83,8 @@ std::string TPty::ReadSent() {
 }
 
 void TPty::HangUp() {
-  if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);
-  slave_ = master_ = -1;
+  master_ = -1;
 }
 
 std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries) {

@@ -3,6 +3,7 @@
 // under test opens SlavePath() (mapped to a COM number through
 // DOZEDODUR_PORTS); the test writes the device's bytes into the master.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,18 +14,24 @@ namespace testsupport {
 
 class TPty {
 public:
-  // Opens a pair in raw mode. The helper keeps the slave open too, so that the
-  // terminal keeps its settings and buffered bytes while the program under
-  // test opens and closes it. Throws std::runtime_error on failure.
+  // Opens a pair in raw mode and keeps only the master: a descriptor of the
+  // slave would make this process another program holding the device. The
+  // terminal keeps its settings and buffered bytes while the master is open,
+  // across every opening and closing of the slave by the program under test.
+  // Throws std::runtime_error on failure.
   TPty();
   ~TPty();
   TPty(const TPty&) = delete;
   TPty& operator=(const TPty&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
+  // Terminal settings read or set here are the slave's.
   int MasterFd() const { return master_; }
-  // The helper's own descriptor of the slave, for reading its settings.
-  int SlaveFd() const { return slave_; }
+
+  // The slave's exclusive flag, through a descriptor opened for the moment
+  // (root passes the flag). Throws std::runtime_error on failure.
+  bool Exclusive() const;
+  void SetExclusive(bool exclusive);
 
   // Writes every byte (blocking while the terminal's buffer is full).
   void Write(std::string_view bytes);
@@ -34,8 +41,9 @@ public:
   void HangUp();
 
 private:
+  void OnSlave(const std::string& what, const std::function<int(int)>& request) const;
+
   int master_ = -1;
-  int slave_ = -1;
   std::string slavePath_;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Another program on this machine: `sleep`, started by the test, holding a
+// device open (plainly, or with flock as well) or just running.
+#include <sys/types.h>
+
+#include <string>
+
+namespace testsupport {
+
+class TOtherProgram {
+public:
+  enum TLock { kNoLock, kFlock };
+
+  // Returns once the program runs, with the device (if a path is given) open
+  // as its standard input. Throws std::runtime_error on failure.
+  explicit TOtherProgram(const std::string& device = {}, TLock lock = kNoLock);
+  // Ends it, if that has not been done.
+  ~TOtherProgram();
+  TOtherProgram(const TOtherProgram&) = delete;
+  TOtherProgram& operator=(const TOtherProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // Kills the program and waits until it is gone.
+  void End();
+
+private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace testsupport
