@@ -39,7 +39,11 @@ void TQueuedHandOver::ServePending() {
     if (waiting_.empty()) return;
     TJob* job = waiting_.front();
     waiting_.pop_front();
+    const bool more = !waiting_.empty() || !posted_.empty();
     lock.unlock();
+    // The job may run a nested loop (a modal box); the wake-up that brought
+    // the jobs still queued has been spent, so that loop needs its own.
+    if (more) WakeUp();
     std::exception_ptr error;
     try {
       (*job->fn)();
@@ -56,12 +60,15 @@ void TQueuedHandOver::ServePending() {
 void TQueuedHandOver::RunPosted() {
   for (;;) {
     std::function<void()> job;
+    bool more = false;
     {
       std::lock_guard lock(mutex_);
       if (posted_.empty()) return;
       job = std::move(posted_.front());
       posted_.pop_front();
+      more = !waiting_.empty() || !posted_.empty();
     }
+    if (more) WakeUp();
     try {
       job();
     } catch (...) {
