@@ -80,9 +80,9 @@ run)
   exit "$status"
   ;;
 exec)
-  exe=$1
-  shift
-  isolated wine "$exe" "$@"
+  # exec keeps the process id: the caller may end the program by it.
+  # shellcheck disable=SC2086
+  exec unshare $namespace "$here/no-serial-devices.sh" wine "$@"
   ;;
 down)
   if [ -f "$idle_pid_file" ]; then
