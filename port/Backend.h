@@ -20,6 +20,9 @@ struct TLineSettings {
   TSWFlowOptions swFlow;
   bool dtr;
   bool rts;
+  // Queue sizes asked of the driver, where the system lets a program choose.
+  int inSize;
+  int outSize;
 };
 
 // The device behind a port number; empty when there is none.

@@ -28,7 +28,8 @@ void TComPort::OpenDevice(TComDispatcher& dispatcher) {
   const std::string path = PortDeviceName(ComNumber());
   if (path.empty()) throw EBadId(PortDisplayName(ComNumber()) + ": no device is mapped to this port number");
   CheckLineSettings(*this, path);
-  const TLineSettings settings{Baud(), DataBits(), Parity(), StopBits(), HWFlowOptions(), SWFlowOptions(), DTR(), RTS()};
+  const TLineSettings settings{Baud(), DataBits(), Parity(), StopBits(), HWFlowOptions(), SWFlowOptions(),
+                               DTR(),  RTS(),      InSize(), OutSize()};
   device_ = std::make_unique<TSerialDevice>(path, settings, dispatcher);
 }
 

@@ -171,8 +171,9 @@ private:
 class TSerialDevice;
 
 // The component on a real serial device, through the operating system's back end.
-// InSize, OutSize, TapiMode, DeviceLayer, Tracing and RS485Mode are kept as
-// settings; the POSIX back end has nothing to apply them to.
+// TapiMode, DeviceLayer, Tracing and RS485Mode are kept as settings; no back
+// end has anything to apply them to. InSize and OutSize size the driver's
+// queues on Windows; the POSIX kernel sizes its own.
 class TComPort final : public TCustomComPort {
 public:
   explicit TComPort(TComponent* owner);

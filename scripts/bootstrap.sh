@@ -11,6 +11,7 @@ PACKAGES="
   xvfb xauth xdotool x11-utils openbox imagemagick at-spi2-core python3-pyatspi dbus-x11
   fonts-dejavu-core fonts-dejavu-extra
   dpkg-dev lintian desktop-file-utils man-db
+  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
 "
 
 missing=""

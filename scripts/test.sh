@@ -1,13 +1,13 @@
 #!/bin/sh
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
-# and thread sanitizers, the Debian package built and checked, then the fuzz
-# target's corpus and a short fuzz run.
-# Installs missing Debian packages first.
+# and thread sanitizers, the Windows build's tests under Wine, the Debian
+# package built and checked, then the fuzz target's corpus and a short fuzz
+# run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
-for preset in default asan tsan; do
+for preset in default asan tsan windows; do
   echo "== $preset ==" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

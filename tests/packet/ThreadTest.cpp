@@ -4,13 +4,11 @@
 // away. Then a bounded stress run on a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include "packet/PacketManagerList.h"
@@ -246,7 +244,6 @@ TEST(Stress, UserInterfaceOperationsWhileDataStreams) {
   TTestHandOver handOver;
   testsupport::TPty pty;
   testsupport::TScopedPortMap map(testsupport::PortMapText({{7, pty.SlavePath()}}));
-  ASSERT_EQ(fcntl(pty.MasterFd(), F_SETFL, fcntl(pty.MasterFd(), F_GETFL) | O_NONBLOCK), 0);
 
   port::TComponent owner{nullptr};
   auto* p = new port::TComPort(&owner);
@@ -269,15 +266,9 @@ TEST(Stress, UserInterfaceOperationsWhileDataStreams) {
   auto* rmc = make("$GPRMC,000000");
   p->SetOpen(true);
 
-  std::atomic<bool> stop{false};
-  std::thread writer([&] {
-    const std::string lines = kPais + "$GPRMC,000000,V*53\r\n!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5C\r\n";
-    while (!stop) {
-      if (write(pty.MasterFd(), lines.data(), lines.size()) < 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
+  auto writer = std::make_unique<testsupport::TRepeatingWriter>(
+      pty, kPais + "$GPRMC,000000,V*53\r\n!AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0*5C\r\n",
+      std::chrono::microseconds(200));
 
   std::mt19937 rng(7);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -294,8 +285,7 @@ TEST(Stress, UserInterfaceOperationsWhileDataStreams) {
     }
   }
   p->SetOpen(false);
-  stop = true;
-  writer.join();
+  writer.reset();
   EXPECT_TRUE(bad.empty()) << bad.size() << " malformed, first: " << bad.front();
   EXPECT_GT(packets, 0);
 }

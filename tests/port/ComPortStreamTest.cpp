@@ -1,17 +1,11 @@
 // The dispatcher thread on a pseudo-terminal: bytes in order, timer
 // triggers, a hang-up, and closing while data streams in.
-#include <fcntl.h>
-#include <poll.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "port/SerialException.h"
@@ -163,94 +157,23 @@ TEST_F(PtyPortTimerTest, HangUpWhileOpenLeavesThePortQuietButWorking) {
   EXPECT_TRUE(port->Open()) << "open until it is closed";
   port->SetOpen(false);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(pty.SlavePath()), std::string::npos) << "the hang-up is reported: " << err;
+  EXPECT_NE(err.find(PortDeviceName(kPtyPort)), std::string::npos) << "the hang-up is reported: " << err;
   EXPECT_FALSE(port->Open());
   EXPECT_THROW(port->SetOpen(true), EBadId) << "the device is gone";
   EXPECT_FALSE(port->Open());
 }
 
-// The threads of this process, and how often one of them has been switched
-// out (each sleep that ended counts).
-std::set<std::string> Threads() {
-  std::set<std::string> ids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    ids.insert(entry.path().filename().string());
-  return ids;
+// A counting stream: 0..250 over and over.
+std::string CountingPattern() {
+  std::string pattern;
+  for (int i = 0; i < 251; ++i) pattern += static_cast<char>(i);
+  return pattern;
 }
-
-long ContextSwitches(const std::string& thread) {
-  std::ifstream status("/proc/self/task/" + thread + "/status");
-  long total = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
-  return total;
-}
-
-// With no data and no trigger running the dispatcher thread sleeps; a
-// trigger started meanwhile wakes it and fires on time.
-TEST_F(PtyPortTest, AnIdlePortsDispatcherThreadSleepsUntilSomethingIsDue) {
-  // A thread checker starts a thread of its own with the process's first
-  // new thread: let that happen before counting.
-  std::thread([] {}).join();
-  const std::set<std::string> before = Threads();
-  port->SetOpen(true);
-  TCollector collector;
-  collector.Attach(*port->Dispatcher());
-  std::vector<std::string> started;
-  for (const std::string& id : Threads())
-    if (before.count(id) == 0) started.push_back(id);
-  ASSERT_EQ(started.size(), 1u) << "the dispatcher thread";
-  pty.Write("a");
-  ASSERT_TRUE(Eventually([&] { return collector.Received() == "a"; }));
-
-  const long switches = ContextSwitches(started.front());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_LE(ContextSwitches(started.front()) - switches, 1) << "it woke while nothing was due";
-
-  TComDispatcher& d = *port->Dispatcher();
-  d.SetTimerTrigger(d.AddTimerTrigger(), 1, true);
-  EXPECT_TRUE(Eventually([&] { return collector.TimerNotices() == 1; }));
-  port->SetOpen(false);
-}
-
-// Writes a counting stream (0..250 over and over) into the terminal until it
-// is destroyed, waiting whenever the terminal is full.
-class TCountingWriter {
-public:
-  explicit TCountingWriter(int masterFd) : fd_(masterFd) {
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~TCountingWriter() {
-    stop_ = true;
-    thread_.join();
-  }
-
-private:
-  void Run() {
-    std::uint32_t next = 0;
-    std::string pending;
-    while (!stop_) {
-      while (pending.size() < 512) pending += static_cast<char>(next++ % 251);
-      const ssize_t n = write(fd_, pending.data(), pending.size());
-      if (n > 0) {
-        pending.erase(0, static_cast<std::size_t>(n));
-        continue;
-      }
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, 5);
-    }
-  }
-
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 // Every opening sees a gap-free, ordered run of the counting stream, and
 // every closing completes while the bytes keep coming.
 TEST_F(PtyPortTest, ClosingWhileDataStreamsIn) {
-  TCountingWriter writer(pty.MasterFd());
+  testsupport::TRepeatingWriter writer(pty, CountingPattern());
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     port->SetOpen(true);

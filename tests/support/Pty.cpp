@@ -1,15 +1,18 @@
 #include "tests/support/Pty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -87,13 +90,42 @@ void TPty::HangUp() {
   master_ = -1;
 }
 
-std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries) {
-  std::string text;
-  for (const auto& [number, path] : entries) {
-    if (!text.empty()) text += ',';
-    text += "COM" + std::to_string(number) + "=" + path;
+struct TRepeatingWriter::TImpl {
+  TImpl(int masterFd, std::string bytes, std::chrono::microseconds pauseBetween)
+      : fd(masterFd), pattern(std::move(bytes)), pause(pauseBetween) {}
+
+  int fd;
+  std::string pattern;
+  std::chrono::microseconds pause;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  void Run() {
+    while (!stop) {
+      std::string_view pending = pattern;
+      while (!pending.empty() && !stop) {
+        const ssize_t n = write(fd, pending.data(), pending.size());
+        if (n > 0) {
+          pending.remove_prefix(static_cast<std::size_t>(n));
+          continue;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, 5);
+      }
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
   }
-  return text;
+};
+
+TRepeatingWriter::TRepeatingWriter(TPty& pty, std::string pattern, std::chrono::microseconds pause)
+    : impl_(std::make_unique<TImpl>(pty.MasterFd(), std::move(pattern), pause)) {
+  fcntl(impl_->fd, F_SETFL, fcntl(impl_->fd, F_GETFL) | O_NONBLOCK);
+  impl_->thread = std::thread([this] { impl_->Run(); });
+}
+
+TRepeatingWriter::~TRepeatingWriter() {
+  impl_->stop = true;
+  impl_->thread.join();
 }
 
 TScopedPortMap::TScopedPortMap(const std::string& text) {

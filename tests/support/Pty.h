@@ -2,8 +2,12 @@
 // Pseudo-terminals that stand in for serial devices in tests. The program
 // under test opens SlavePath() (mapped to a COM number through
 // DOZEDODUR_PORTS); the test writes the device's bytes into the master.
+// Under Wine the same calls go to tests/win32/pty-bridge.py, which holds the
+// terminals, and a port map links COM numbers in the Wine prefix.
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +29,10 @@ public:
   TPty& operator=(const TPty&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
-  // Terminal settings read or set here are the slave's.
+  // POSIX only: the master (terminal settings read or set here are the
+  // slave's) and the slave's exclusive flag, through a descriptor opened for
+  // the moment (root passes the flag). Throws std::runtime_error on failure.
   int MasterFd() const { return master_; }
-
-  // The slave's exclusive flag, through a descriptor opened for the moment
-  // (root passes the flag). Throws std::runtime_error on failure.
   bool Exclusive() const;
   void SetExclusive(bool exclusive);
 
@@ -47,10 +50,25 @@ private:
   std::string slavePath_;
 };
 
+// Writes a pattern into the terminal over and over, waiting whenever the
+// terminal is full and pausing between repetitions, until destroyed.
+class TRepeatingWriter {
+public:
+  TRepeatingWriter(TPty& pty, std::string pattern, std::chrono::microseconds pause = {});
+  ~TRepeatingWriter();
+  TRepeatingWriter(const TRepeatingWriter&) = delete;
+  TRepeatingWriter& operator=(const TRepeatingWriter&) = delete;
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
+
 // "COM3=/dev/pts/4,COM7=/dev/pts/5": the text of DOZEDODUR_PORTS.
 std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries);
 
 // Sets DOZEDODUR_PORTS for its lifetime and restores the former value after.
+// Under Wine: links each COM number of the text to its path instead.
 class TScopedPortMap {
 public:
   explicit TScopedPortMap(const std::string& text);
@@ -60,6 +78,7 @@ public:
 
 private:
   std::optional<std::string> previous_;
+  std::vector<std::uint16_t> linked_;  // under Wine
 };
 
 }  // namespace testsupport

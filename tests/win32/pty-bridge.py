@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Pseudo-terminals for the Win32 tests under Wine.
+
+A Win32 test cannot create a pseudo-terminal nor read its settings, so this
+helper does it for them. It listens on a local TCP port (printed on its first
+output line) and answers one command line at a time with "ok ..." or
+"error ...":
+
+  new                         a fresh raw pseudo-terminal; answers its path
+  write PATH N  + N bytes     writes the bytes into the terminal's master
+  sent PATH                   the bytes the program sent to the device, in hex
+  settings PATH               the line settings as the device sees them
+  hangup PATH                 closes both ends: the device goes away
+  repeat PATH PAUSE_US N + N bytes   writes the bytes over and over
+  stop PATH                   ends the repeating
+  link COM PATH / unlink COM  maps \\\\.\\COMn to PATH in the Wine prefix
+
+Ends on SIGTERM, removing its links and closing its terminals.
+"""
+import os
+import select
+import signal
+import socket
+import sys
+import termios
+import threading
+import tty
+
+DOSDEVICES = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
+SPEEDS = {getattr(termios, "B%d" % s): s for s in (1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200)}
+FLAGS = {
+    "cflag": ["PARENB", "PARODD", "CSTOPB", "CREAD", "CLOCAL", "CRTSCTS"],
+    "iflag": ["IXON", "IXOFF", "IXANY", "ICRNL", "INLCR", "IGNCR", "ISTRIP", "INPCK", "PARMRK", "IGNPAR",
+              "IGNBRK", "BRKINT"],
+    "lflag": ["ICANON", "ECHO", "ISIG", "IEXTEN"],
+    "oflag": ["OPOST"],
+}
+CSIZES = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
+
+terminals = {}  # slave path -> [master fd, slave fd]
+repeaters = {}  # slave path -> (thread, stop event)
+links = set()
+
+
+def new():
+    master, slave = os.openpty()
+    tty.setraw(slave)
+    path = os.ttyname(slave)
+    terminals[path] = [master, slave]
+    return path
+
+
+def write_all(fd, data):
+    while data:
+        data = data[os.write(fd, data):]
+
+
+def sent(path):
+    master = terminals[path][0]
+    out = b""
+    while select.select([master], [], [], 0)[0]:
+        chunk = os.read(master, 4096)
+        if not chunk:
+            break
+        out += chunk
+    return out.hex()
+
+
+def settings(path):
+    iflag, oflag, cflag, lflag, ispeed, ospeed, _ = termios.tcgetattr(terminals[path][1])
+    values = {"iflag": iflag, "oflag": oflag, "cflag": cflag, "lflag": lflag}
+    words = ["ispeed=%d" % SPEEDS.get(ispeed, -1), "ospeed=%d" % SPEEDS.get(ospeed, -1),
+             "csize=%d" % CSIZES[cflag & termios.CSIZE]]
+    for field, names in FLAGS.items():
+        words += ["%s=%d" % (name.lower(), 1 if values[field] & getattr(termios, name) else 0) for name in names]
+    return " ".join(words)
+
+
+def repeat(path, pause_us, pattern):
+    master = terminals[path][0]
+    stop = threading.Event()
+
+    def run():
+        while not stop.is_set():
+            view = memoryview(pattern)
+            while view and not stop.is_set():
+                if select.select([], [master], [], 0.005)[1]:
+                    view = view[os.write(master, view):]
+            if pause_us:
+                stop.wait(pause_us / 1e6)
+
+    thread = threading.Thread(target=run, daemon=True)
+    thread.start()
+    repeaters[path] = (thread, stop)
+
+
+def stop_repeating(path):
+    thread, stop = repeaters.pop(path, (None, None))
+    if thread:
+        stop.set()
+        thread.join()
+
+
+def hangup(path):
+    stop_repeating(path)
+    for fd in terminals.pop(path):
+        os.close(fd)
+
+
+def link(number, target):
+    name = os.path.join(DOSDEVICES, "com%d" % number)  # Wine finds only lower-case names
+    if os.path.lexists(name):
+        os.remove(name)
+    os.symlink(target, name)
+    links.add(name)
+
+
+def unlink(number):
+    name = os.path.join(DOSDEVICES, "com%d" % number)
+    if os.path.lexists(name):
+        os.remove(name)
+    links.discard(name)
+
+
+class Connection:
+    def __init__(self, sock):
+        self.sock = sock
+        self.pending = b""
+
+    def line(self):
+        while b"\n" not in self.pending:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                return None
+            self.pending += chunk
+        text, self.pending = self.pending.split(b"\n", 1)
+        return text.decode()
+
+    def payload(self, size):
+        while len(self.pending) < size:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise EOFError("connection closed in a payload")
+            self.pending += chunk
+        data, self.pending = self.pending[:size], self.pending[size:]
+        return data
+
+
+def answer(conn, words):
+    command, args = words[0], words[1:]
+    if command == "new":
+        return new()
+    if command == "write":
+        write_all(terminals[args[0]][0], conn.payload(int(args[1])))
+        return ""
+    if command == "sent":
+        return sent(args[0])
+    if command == "settings":
+        return settings(args[0])
+    if command == "hangup":
+        hangup(args[0])
+        return ""
+    if command == "repeat":
+        repeat(args[0], int(args[1]), conn.payload(int(args[2])))
+        return ""
+    if command == "stop":
+        stop_repeating(args[0])
+        return ""
+    if command == "link":
+        link(int(args[0]), args[1])
+        return ""
+    if command == "unlink":
+        unlink(int(args[0]))
+        return ""
+    raise ValueError("unknown command " + command)
+
+
+def serve(conn):
+    while True:
+        text = conn.line()
+        if text is None:
+            return
+        try:
+            reply = "ok " + answer(conn, text.split(" "))
+        except Exception as e:  # the test shows it as its failure
+            reply = "error %s: %s" % (text.split(" ")[0], e)
+        conn.sock.sendall((reply + "\n").encode())
+
+
+def cleanup(*_):
+    for path in list(terminals):
+        hangup(path)
+    for name in list(links):
+        os.remove(name)
+    sys.exit(0)
+
+
+def main():
+    signal.signal(signal.SIGTERM, cleanup)
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen()
+    print(listener.getsockname()[1], flush=True)
+    while True:
+        sock, _ = listener.accept()
+        serve(Connection(sock))
+        sock.close()
+
+
+if __name__ == "__main__":
+    main()
