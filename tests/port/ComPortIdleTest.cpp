@@ -32,6 +32,9 @@ long ContextSwitches(const std::string& thread) {
 // With no data and no trigger running the dispatcher thread sleeps; a
 // trigger started meanwhile wakes it and fires on time.
 TEST_F(PtyPortTest, AnIdlePortsDispatcherThreadSleepsUntilSomethingIsDue) {
+  // A thread checker starts a thread of its own with the process's first
+  // new thread: let that happen before counting.
+  std::thread([] {}).join();
   const std::set<std::string> before = Threads();
   port->SetOpen(true);
   TCollector collector;

@@ -61,10 +61,12 @@ protected:
 
   // Hangs the terminal up and waits for the news to be queued.
   void PullThePlug() {
-    testing::internal::CaptureStderr();
+    testsupport::TStderrTap tap;
     pty.HangUp();
-    ASSERT_TRUE(Eventually([&] { return poster.Waiting() > 0; }));
-    stderrText = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Eventually([&] {
+      return poster.Waiting() > 0 && tap.Text().find("the device went away") != std::string::npos;
+    }));
+    stderrText = tap.Text();
   }
 
   TQueuePoster poster;
