@@ -27,7 +27,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   port::SetUiPoster([&handOver](std::function<void()> job) { handOver.Post(std::move(job)); });
   port::SetPortPrompt(win32::PromptForPort);
 
-  new TForm1;  // sets Form1
+  try {
+    new TForm1;  // sets Form1
+  } catch (...) {
+    // Without its window the program has nothing to run.
+    platform::ShowException(nullptr, std::current_exception());
+    return 1;
+  }
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     // Tab and Shift+Tab move between the selector and Exit.
