@@ -10,7 +10,8 @@
 //   entries | text               the selector's entries (one a line) or its text
 //   dialog-entries CAPTION       the entries of a dialog's drop-down list
 //   pick TEXT                    picks the selector's entry TEXT
-//   type TEXT                    replaces the selector's text by typing TEXT
+//   type TEXT                    replaces the selector's text by typing TEXT,
+//                                where {LEFT} moves the caret one back
 //   exit                         presses Exit
 #include <windows.h>
 
@@ -159,7 +160,16 @@ int main(int argc, char** argv) {
     const HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
     if (edit == nullptr) Fail("the selector has no edit field");
     SendMessageA(edit, EM_SETSEL, 0, -1);
-    for (char c : argument) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+    const std::string left = "{LEFT}";
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+      if (argument.compare(i, left.size(), left) == 0) {
+        PostMessageA(edit, WM_KEYDOWN, VK_LEFT, 1);
+        PostMessageA(edit, WM_KEYUP, VK_LEFT, 0xC0000001);
+        i += left.size() - 1;
+        continue;
+      }
+      PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(argument[i]), 1);
+    }
   } else if (action == "exit") {
     PostMessageA(GetDlgItem(Main(), kBitBtn3Id), BM_CLICK, 0, 0);
   } else {

@@ -107,10 +107,15 @@ echo "== both verdicts, and an RMC line alone"
 power_up_4800
 power_up_38400
 
+# Typed as a user types, one key at a time: each text on the way raises the
+# change event too, so none of them may name a missing port (COM51 is typed
+# as COM1, then 5 before the 1).
 echo "== typed texts that select nothing reopen the same port"
-for text in com1 " COM1" COM01 COM51; do
+for text in com1 " COM1" COM01 "COM1{LEFT}5"; do
   drive type "$text"
   drive no-box Warnung 1
+  shown=$(drive text | tr -d '\r')
+  [ "$shown" = "$(echo "$text" | sed 's/1{LEFT}5/51/')" ] || fail "the selector shows \"$shown\" after typing \"$text\""
 done
 power_up_4800
 
