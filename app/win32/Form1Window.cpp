@@ -56,6 +56,9 @@ public:
 
 private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SelectorEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+  bool Complete(char typed);
+  void SelectorChanged();
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void Layout(UINT dpi);
@@ -69,6 +72,13 @@ private:
   HBITMAP logo_ = nullptr;
   UINT dpi_ = 96;
   bool changePending_ = false;
+  // The selector's edit field and its own procedure; the entry that the
+  // selector's text was last completed to or picked, -1 for none; set while
+  // the program itself changes the text, which is no user's change.
+  HWND selectorEdit_ = nullptr;
+  WNDPROC editProc_ = nullptr;
+  int selectedEntry_ = -1;
+  bool settingText_ = false;
 };
 
 TForm1Window::TForm1Window(TForm1& form) : form_(form) {
@@ -114,6 +124,12 @@ void TForm1Window::CreateControls() {
   groupBox1_ = child("BUTTON", "COM-Port (Computer)", BS_GROUPBOX, -1);
   comboBox1_ = child("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, kComboBox1Id);
   SetWindowTextA(comboBox1_, "COM1");
+  selectorEdit_ = FindWindowExA(comboBox1_, nullptr, "Edit", nullptr);
+  if (selectorEdit_ != nullptr) {
+    SetWindowLongPtrA(selectorEdit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    editProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(selectorEdit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SelectorEditProc)));
+  }
   bitBtn3_ = child("BUTTON", "Exit", BS_PUSHBUTTON | WS_TABSTOP, kBitBtn3Id);
   // The close glyph beside the caption: the system's own, which it keeps.
   const auto glyph = LoadImageA(nullptr, IDI_HAND, IMAGE_ICON, 16, 16, LR_SHARED);
@@ -190,6 +206,55 @@ void TForm1Window::Paint() {
   EndPaint(window_, &paint);
 }
 
+LRESULT CALLBACK TForm1Window::SelectorEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<TForm1Window*>(GetWindowLongPtrA(edit, GWLP_USERDATA));
+  const bool printable = wParam >= 0x20 && wParam < 0x7F;
+  if (message == WM_CHAR && printable && self->Complete(static_cast<char>(wParam))) return 0;
+  return CallWindowProcA(self->editProc_, edit, message, wParam, lParam);
+}
+
+// Auto-completion: the typed character joined to the text before the
+// selection; when that begins an entry (letter case ignored, the first such
+// entry), the text becomes what was typed followed by the rest of the entry,
+// with the added part selected, and the change event comes only when the
+// entry differs from the one selected before. Otherwise the character is
+// entered as usual (false).
+bool TForm1Window::Complete(char typed) {
+  DWORD start = 0;
+  SendMessageA(selectorEdit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  char current[256] = "";
+  GetWindowTextA(selectorEdit_, current, sizeof current);
+  const std::string prefix = std::string(current).substr(0, start) + typed;
+  const auto count = static_cast<int>(SendMessageA(comboBox1_, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char entry[256] = "";
+    SendMessageA(comboBox1_, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    const std::string name = entry;
+    if (name.size() < prefix.size() || CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(),
+                                                      static_cast<int>(prefix.size()), prefix.c_str(),
+                                                      static_cast<int>(prefix.size())) != CSTR_EQUAL)
+      continue;
+    settingText_ = true;
+    SetWindowTextA(selectorEdit_, (prefix + name.substr(prefix.size())).c_str());
+    settingText_ = false;
+    SendMessageA(selectorEdit_, EM_SETSEL, prefix.size(), -1);
+    if (i != selectedEntry_) {
+      selectedEntry_ = i;
+      SelectorChanged();
+    }
+    return true;
+  }
+  return false;
+}
+
+// A pick changes the edit field only after its notice: the change event
+// comes once, with the text as it then stands.
+void TForm1Window::SelectorChanged() {
+  if (changePending_) return;
+  changePending_ = true;
+  PostMessageA(window_, kSelectorChangedMessage, 0, 0);
+}
+
 LRESULT CALLBACK TForm1Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<TForm1Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
@@ -208,13 +273,13 @@ LRESULT TForm1Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         PostMessageA(window_, WM_CLOSE, 0, 0);
         return 0;
       }
-      if (LOWORD(wParam) == kComboBox1Id && (HIWORD(wParam) == CBN_EDITCHANGE || HIWORD(wParam) == CBN_SELCHANGE)) {
-        // A pick changes the edit field only after this notice: the change
-        // event comes once, with the text as it then stands.
-        if (!changePending_) {
-          changePending_ = true;
-          PostMessageA(window_, kSelectorChangedMessage, 0, 0);
-        }
+      if (LOWORD(wParam) == kComboBox1Id && HIWORD(wParam) == CBN_SELCHANGE) {
+        selectedEntry_ = static_cast<int>(SendMessageA(comboBox1_, CB_GETCURSEL, 0, 0));
+        SelectorChanged();
+        return 0;
+      }
+      if (LOWORD(wParam) == kComboBox1Id && HIWORD(wParam) == CBN_EDITCHANGE && !settingText_) {
+        SelectorChanged();
         return 0;
       }
       return 0;  // Enter and Esc (IDOK, IDCANCEL) do nothing here
@@ -270,7 +335,10 @@ void TForm1Window::AddPortEntry(const std::string& name) {
 }
 
 // Selecting from the program sends no change notice.
-void TForm1Window::SelectEntry(int index) { SendMessageA(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void TForm1Window::SelectEntry(int index) {
+  SendMessageA(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  selectedEntry_ = index;
+}
 
 std::string TForm1Window::SelectorText() const {
   std::string text(static_cast<std::size_t>(GetWindowTextLengthA(comboBox1_)) + 1, '\0');

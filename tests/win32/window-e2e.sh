@@ -119,6 +119,11 @@ for text in com1 " COM1" COM01 "COM1{LEFT}5"; do
 done
 power_up_4800
 
+echo "== typing completes from the list: c gives cOM1, which names no port"
+drive type c
+drive no-box Warnung 1
+[ "$(drive text | tr -d '\r')" = "cOM1" ] || fail "typing c did not complete to cOM1"
+
 echo "== a port without a device: the warning; picking COM1 again opens it"
 drive type COM2
 expect_box Warnung "$not_available"
