@@ -9,6 +9,8 @@ simulator on a pseudo-terminal.
                         whole power-up is judged 4.800 again
   exit codes            each failure its own code, as --help lists them
   spinner               drawn on a terminal, never into a pipe
+  list                  the ports there, held or not, each with its device;
+                        nothing is opened to list them
   live                  running receivers at 4800, 38400 and 115200; a
                         silent line; garbage only; two ports with the
                         receiver on the second; a held port skipped; Ctrl+C
@@ -22,15 +24,18 @@ import os
 import pwd
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from opens import OpenWatch  # noqa: E402
 from ports import port_is_free  # noqa: E402
 
 CHECK = SIMULATOR = None
@@ -356,9 +361,18 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertNotIn("\x1b", piped.stderr)
         self.assertNotIn("waiting for", piped.stderr)
 
-    def test_list_names_each_port_with_its_device(self):
+    def test_list_names_each_port_with_its_device_and_opens_none(self):
         one, two = self.pty(), self.pty()
-        ports = f"COM2={one.path},COM5={two.path},COM9=/dev/no-such-tty"
+        # Held by another program: listed all the same.
+        held = os.open(two.path, os.O_RDWR | os.O_NOCTTY)
+        self.cleanups.append(lambda: os.close(held))
+        folder = tempfile.mkdtemp()
+        self.keep(folder, lambda: shutil.rmtree(folder))
+        plain_file = os.path.join(folder, "COM7")
+        open(plain_file, "w").close()
+        ports = f"COM2={one.path},COM5={two.path},COM7={plain_file},COM9=/dev/no-such-tty"
+        watch = OpenWatch([one.path, two.path])
+        self.keep(watch, watch.close)
         text = self.check("--list", ports=ports)
         self.assertEqual(text.end(), 0)
         self.assertEqual(text.out, [f"COM2  {one.path}", f"COM5  {two.path}"])
@@ -366,7 +380,7 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertEqual(as_json.end(), 0)
         self.assertEqual([json.loads(line) for line in as_json.out],
                          [{"port": "COM2", "device": one.path}, {"port": "COM5", "device": two.path}])
-
+        self.assertEqual(watch.openings(), {one.path: 0, two.path: 0})
 
     def garbage(self):
         g = Garbage()
