@@ -29,9 +29,11 @@ Options:
                      or the built-in table), or a device path such as
                      /dev/ttyUSB0. Without it the only port found is used;
                      with several found, they are listed and you choose.
-                     all: every port found at once, and the ones where
-                     the receiver is are named (ports another program
-                     holds are skipped, the holder named)
+                     all: every port found at once (ports another program
+                     holds are skipped, the holder named); the first port
+                     whose power-up gives a verdict is named with it,
+                     "COM2: Baud-Rate = 4.800 bd"; with --live, each port
+                     where a rate is proven
   --live             check a running receiver, without switching it off:
                      listen at each rate in turn, sending nothing
   --rates LIST       with --live, the rates to try, in order, from those
@@ -151,7 +153,6 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (o.list && (o.port || o.watch || o.timeout || o.live || !o.rates.empty()))
     throw std::invalid_argument("--list goes with --json only");
   if (o.live && o.watch) throw std::invalid_argument("--watch goes without --live");
-  if (o.port == kAllPorts && !o.live) throw std::invalid_argument("--port all goes with --live");
   if (!o.live && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live");
   if (o.rates.empty()) o.rates = kLiveRates;
   return o;

@@ -94,7 +94,7 @@ void TConsoleCheck::GiveVerdict(int baud) {
   verdictTimer_.Stop();
   noBaudLineTimer_.Stop();
   spinner_.Clear();
-  WriteVerdict(out_, TVerdict{port_.name, port_.device, baud, ms}, options_.json);
+  WriteVerdict(out_, TVerdict{port_.name, port_.device, baud, ms}, options_.json, options_.port == kAllPorts);
   ++verdicts_;
   if (options_.watch)
     WaitForPowerUp();

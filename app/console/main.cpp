@@ -15,6 +15,7 @@
 #include "app/console/ExitCodes.h"
 #include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/console/PowerUpAllPorts.h"
 #include "app/console/StopSignals.h"
 #include "app/console/Terminal.h"
 #include "packet/HandOver.h"
@@ -63,17 +64,20 @@ int Check(const TCheckOptions& options, const TCheckPort& port) {
   return check.Run();
 }
 
-// The ports are opened by the check itself, after the signals are set up.
-int CheckLive(const TCheckOptions& options, std::vector<TCheckPort> ports) {
+// A check of several ports at once (TLiveCheck, TPowerUpAllPorts), or of a
+// running receiver on one: it opens its ports itself, after the signals are
+// set up.
+template <typename TPortsCheck>
+int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
-  TLiveCheck check(loop, std::move(ports), options, std::cout, std::cerr, IsTerminal(stderr));
+  TPortsCheck check(loop, std::move(ports), options, std::cout, std::cerr, IsTerminal(stderr));
   TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
   return check.Run();
 }
 
 int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
-  return options.live ? CheckLive(options, {port}) : Check(options, port);
+  return options.live ? CheckPorts<TLiveCheck>(options, {port}) : Check(options, port);
 }
 
 int CheckOnePort(const TCheckOptions& options) {
@@ -101,7 +105,8 @@ int CheckOnePort(const TCheckOptions& options) {
               << std::endl;
     return kExitNoSuchPort;
   }
-  if (options.port) return CheckLive(options, found);  // all
+  if (options.port)  // all
+    return options.live ? CheckPorts<TLiveCheck>(options, found) : CheckPorts<TPowerUpAllPorts>(options, found);
   if (found.size() > 1) {
     std::cerr << "dozedodur-check: " << found.size() << " ports found; choose one with --port:" << std::endl;
     WritePortList(std::cerr, found, false);

@@ -11,6 +11,7 @@ simulator on a pseudo-terminal.
   spinner               drawn on a terminal, never into a pipe
   list                  the ports there, held or not, each with its device;
                         nothing is opened to list them
+  power-up on all ports  the receiver on the second of three, one held
   live                  running receivers at 4800, 38400 and 115200; a
                         silent line; garbage only; two ports with the
                         receiver on the second; a held port skipped; Ctrl+C
@@ -465,13 +466,24 @@ class ConsoleCheckTest(unittest.TestCase):
             self.assertEqual(check.end(), 2)
             self.assertIn("--port all", check.stderr_text())
 
+    def test_power_up_on_all_ports(self):
+        quiet = self.pty()
+        sim = self.simulator("--on-time", "1")
+        holder = self.check("--watch", ports=f"COM3={quiet.path}")
+        holder.wait_listening()
+        check = self.check("--port", "all", ports=f"COM1={self.pty().path},COM2={sim.path},COM3={quiet.path}")
+        wait_for("both free ports to listen", lambda: check.stderr_text().count("Listening on") == 2)
+        sim.key("4")
+        self.assertEqual(check.end(), 0, check.stderr_text())
+        self.assertEqual(check.out, ["COM2: " + V4800])
+        self.assertIn(f"cannot open COM3: {quiet.path}: held by process {holder.process.pid}", check.stderr_text())
+
     def test_live_command_line(self):
         cases = [
             (["--live", "--rates", "4800,300"], "--rates takes rates from 4800"),
             (["--live", "--rates", "4800,4800"], "--rates names 4800 twice"),
             (["--rates", "4800"], "--rates goes with --live"),
             (["--live", "--watch"], "--watch goes without --live"),
-            (["--port", "all"], "--port all goes with --live"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
