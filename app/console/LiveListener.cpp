@@ -19,7 +19,6 @@ TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<in
 }
 
 TLiveListener::~TLiveListener() {
-  *alive_ = false;
   comPort_->OnDeviceGone = nullptr;
   Close();
 }
@@ -62,7 +61,7 @@ void TLiveListener::OpenAt(std::size_t rateIndex) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(unread));
     if (dispatcher->CopyUnread(bytes.data(), static_cast<int>(unread)) < 0) return;
     loop_.Post([this, alive, opening, bytes = std::move(bytes)] {
-      if (const auto live = alive.lock(); live && *live) BytesArrived(opening, bytes);
+      if (alive.lock()) BytesArrived(opening, bytes);
     });
   });
 }

@@ -85,7 +85,8 @@ private:
   bool finished_ = false;
   std::chrono::steady_clock::time_point start_;
   TLoopTimer silence_;
-  // Jobs posted from the dispatcher thread find out whether this still lives.
+  // Jobs posted from the dispatcher thread find out whether this still lives:
+  // they run on the loop's thread, as the destructor does.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
