@@ -26,7 +26,7 @@ inline constexpr int kSentencesThatProve = 2;
 // a wrong rate; the first few bytes at a rate are not counted, as the port
 // may have changed its rate in the middle of a character.
 inline constexpr int kStrayBytesOfWrongRate = 3;
-inline constexpr std::size_t kSettlingBytes = 4;
+inline constexpr std::size_t kSettlingBytes = 2;
 // A line without its end after this many bytes (three longest sentences).
 inline constexpr std::size_t kFarTooLongLine = 3 * 82;
 // Lines in a row that are no sentence.
