@@ -123,7 +123,8 @@ void TConsoleCheck::DeviceGone() {
   if (finished_) return;
   spinner_.Stop();
   // The port layer has told why on standard error.
-  err_ << "dozedodur-check: " << port_.name << " went away; no verdict can come from it" << std::endl;
+  // One write: the port layer's line may come at the same moment.
+  err_ << ("dozedodur-check: " + port_.name + " went away; no verdict can come from it\n") << std::flush;
   Finish(kExitDeviceGone);
 }
 

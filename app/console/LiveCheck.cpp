@@ -89,8 +89,9 @@ void TLiveCheck::ResultArrived(TLiveListener& listener, const TLiveResult& resul
            << std::endl;
       break;
     case TLiveResult::kGone:
-      // The port layer has told why on standard error.
-      err_ << "dozedodur-check: " << port.name << " went away; no verdict can come from it" << std::endl;
+      // The port layer has told why on standard error, maybe at this moment:
+      // one write.
+      err_ << ("dozedodur-check: " + port.name + " went away; no verdict can come from it\n") << std::flush;
       break;
     case TLiveResult::kFailed:
       run->openFailure = ReportOpenFailure(err_, port, result.failure);

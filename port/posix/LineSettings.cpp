@@ -79,7 +79,10 @@ void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& set
   termios t{};
   if (tcgetattr(fd, &t) != 0) throw ESetupFailed(path + ": reading the line settings failed: " + SystemReason(errno));
   MakeLineTermios(t, settings);
-  if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSANOW, &t) != 0)
+  // TCSAFLUSH: bytes the device held from before were read at another rate,
+  // or by nobody; they are dropped with the change. Nothing waits for
+  // output: the port has sent none.
+  if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSAFLUSH, &t) != 0)
     throw ESetupFailed(path + ": applying the line settings failed: " + SystemReason(errno));
 
   SetModemLine(fd, path, TIOCM_DTR, settings.dtr);
