@@ -51,15 +51,21 @@ public:
 int Check(const TCheckOptions& options, const TCheckPort& port) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
-  TConsoleCheck check(loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
+  std::optional<TConsoleCheck> check(std::in_place, loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
   // Before the port's threads start, so that they leave the signals alone.
-  TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
+  TStopSignals signals([&loop, &check](int signal) {
+    loop.Post([&check, signal] {
+      if (check) check->Stop(signal);
+    });
+  });
   try {
-    check.Open();
+    check->Open();
   } catch (...) {
     return ReportOpenFailure(std::cerr, port, std::current_exception());
   }
-  return check.Run();
+  const int exitCode = check->Run();
+  check.reset();  // the port is closed before the signals' handler lets go
+  return exitCode;
 }
 
 int CheckOnePort(const TCheckOptions& options) {
