@@ -28,9 +28,9 @@ struct TLineSettings {
 // The device behind a port number; empty when there is none.
 std::string DeviceNameFor(std::uint16_t number);
 
-// True for a device that opens now (closed again at once), that another
-// program holds, or that the user may not open; false when there is no
-// device. Changes nothing on the device.
+// True for a device that is there, also when another program holds it or
+// the user may not open it; false when there is no device. Looked up from
+// what the system keeps about its devices: nothing is opened.
 bool ProbeDevice(const std::string& path);
 
 // An open device, held exclusively, whose own thread feeds a dispatcher.

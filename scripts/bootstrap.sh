@@ -13,6 +13,13 @@ PACKAGES="
   dpkg-dev lintian desktop-file-utils man-db
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
 "
+# Cross-building for the Raspberry Pi: Debian's cross compilers, the
+# target's libraries installed beside ours, and qemu-user for its tests.
+FOREIGN_ARCHITECTURES="arm64 armhf"
+PACKAGES="$PACKAGES crossbuild-essential-arm64 crossbuild-essential-armhf qemu-user-static"
+for arch in $FOREIGN_ARCHITECTURES; do
+  PACKAGES="$PACKAGES qt6-base-dev:$arch libjpeg62-turbo-dev:$arch libgtest-dev:$arch libgmock-dev:$arch"
+done
 
 missing=""
 for p in $PACKAGES; do
@@ -28,6 +35,9 @@ if [ -n "$missing" ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
+  for arch in $FOREIGN_ARCHITECTURES; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+  done
   apt-get update -qq
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing >/dev/null

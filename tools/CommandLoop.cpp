@@ -17,7 +17,7 @@ namespace sim {
 
 const char* const kKeysText =
     "Keys: 4 = power-cycle as a 4800-baud receiver, 3 = as a 38400-baud receiver, "
-    "0 = switch off, q = quit, ? = these keys.";
+    "r = running receiver at 38400 baud, 0 = switch off, q = quit, ? = these keys.";
 
 namespace {
 
@@ -78,15 +78,22 @@ private:
 };
 
 // Returns false for quit.
-bool HandleKey(char key, ReceiverPower& power, EventLog& log) {
+bool HandleKey(char key, ReceiverPower& power, RunningReceiver& running, EventLog& log) {
   switch (key) {
     case '4':
+      running.Stop();
       power.PowerCycle(4800);
       return true;
     case '3':
+      running.Stop();
       power.PowerCycle(38400);
       return true;
+    case 'r':
+      power.PowerOff();
+      running.Start(38400);
+      return true;
     case '0':
+      running.Stop();
       power.PowerOff();
       return true;
     case 'q':
@@ -104,7 +111,7 @@ bool HandleKey(char key, ReceiverPower& power, EventLog& log) {
 
 }  // namespace
 
-void RunCommandLoop(ReceiverPower& power, EventLog& log) {
+void RunCommandLoop(ReceiverPower& power, RunningReceiver& running, EventLog& log) {
   const SignalsToPipe signals;
   const KeyMode keys;
   bool inputOpen = true;
@@ -126,7 +133,7 @@ void RunCommandLoop(ReceiverPower& power, EventLog& log) {
       continue;
     }
     for (ssize_t i = 0; i < n; ++i) {
-      if (!HandleKey(buffer[i], power, log)) return;
+      if (!HandleKey(buffer[i], power, running, log)) return;
     }
   }
 }

@@ -4,10 +4,13 @@
 // a signal (SIGINT, SIGTERM, SIGHUP) asks to.
 #include "EventLog.h"
 #include "ReceiverPower.h"
+#include "RunningReceiver.h"
 
 namespace sim {
 
-void RunCommandLoop(ReceiverPower& power, EventLog& log);
+// The power keys switch the running receiver off first, and the running
+// key the powered one: one of them talks at a time.
+void RunCommandLoop(ReceiverPower& power, RunningReceiver& running, EventLog& log);
 
 extern const char* const kKeysText;
 

@@ -15,6 +15,7 @@ pseudo-terminal and prints its path on the first line of standard output
 
   4   power-cycle the receiver as a 4800-baud receiver
   3   power-cycle the receiver as a 38400-baud receiver
+  r   a running receiver at 38400 baud (on long since: no power-up line)
   0   switch the receiver off (at once, in the middle of a line if need be)
   q   quit (also Ctrl-C, SIGTERM, SIGHUP)
   ?   show the keys
@@ -30,6 +31,14 @@ What the receiver sends after power-up:
     heard at random (--ais-rate a second); a report that waits more than a
     second for the busy line is dropped (at 4800 baud many are, in a busy
     area; at 38400 baud all go out).
+
+A running receiver (key r, or --running RATE) has been on long since: no
+power-up line, "$GPRMC,hhmmss,A,..." lines of a GPS with a fix (moving time
+and position) every second and the AIS reports, all at its output rate,
+each line written when its last bit is on the wire. The bytes pass as sent
+while the program reading the pseudo-terminal has set its line to that
+rate; at any other rate they pass through the UART model below at the
+reader's rate, as that port would read them.
 
 The line and the reading UART, as modelled:
   - Line: idle high; each character is a low start bit, eight data bits,
@@ -53,6 +62,9 @@ Options:
                      a new pseudo-terminal
   --link PATH        also make PATH a symbolic link to the pseudo-terminal
   --power-up RATE    power up at start as a RATE receiver (4800 or 38400)
+  --running RATE     start as a running receiver whose output rate is RATE:
+                     4800, 9600, 19200, 38400, 57600 or 115200 (with a
+                     pseudo-terminal only)
   --on-time SEC      switch the receiver off SEC seconds after each power-up
                      (default: it stays on)
   --off-time SEC     off period of a power cycle (default 0.3)
@@ -95,6 +107,12 @@ int ParseRate(const std::string& option, const std::string& text) {
   throw std::invalid_argument(option + " takes 4800 or 38400, not \"" + text + "\"");
 }
 
+int ParseRunningRate(const std::string& option, const std::string& text) {
+  for (const int rate : kRunningRates)
+    if (text == std::to_string(rate)) return rate;
+  throw std::invalid_argument(option + " takes 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + text + "\"");
+}
+
 std::chrono::milliseconds Seconds(double s) {
   return std::chrono::milliseconds(static_cast<long long>(std::llround(s * 1000)));
 }
@@ -117,6 +135,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.link = v;
     } else if (a == "--power-up") {
       o.powerUpRate = ParseRate(a, v);
+    } else if (a == "--running") {
+      o.runningRate = ParseRunningRate(a, v);
     } else if (a == "--on-time") {
       o.power.onTime = Seconds(ParseNumber(a, v, 0.001, 86400));
     } else if (a == "--off-time") {
@@ -134,6 +154,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (!o.device.empty() && !o.link.empty()) throw std::invalid_argument("--link goes with a pseudo-terminal, not --device");
+  // A device's reader sets its rate where the simulator cannot see it.
+  if (!o.device.empty() && o.runningRate) throw std::invalid_argument("--running goes with a pseudo-terminal, not --device");
+  if (o.powerUpRate && o.runningRate) throw std::invalid_argument("--power-up and --running exclude each other");
   return o;
 }
 

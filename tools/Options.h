@@ -12,6 +12,7 @@ struct Options {
   std::string device;              // empty: a new pseudo-terminal
   std::string link;                // symbolic link to the pseudo-terminal
   std::optional<int> powerUpRate;  // power up at start
+  std::optional<int> runningRate;  // run at start, as a receiver on long since
   std::string logPath;
   int stopOnQuit = 0;              // process to end before the line closes
   PowerSettings power;

@@ -1,5 +1,7 @@
 #include "ReceiverSentences.h"
 
+#include <cstdio>
+
 #include "Nmea.h"
 
 namespace sim {
@@ -20,6 +22,17 @@ std::string BaudLine(int outputRate) {
 
 std::string RmcLine() {
   return NmeaLine('$', "GPRMC,000000,V,,,,,,,,,,N");
+}
+
+std::string FixRmcLine(std::int64_t second) {
+  const std::int64_t clock = 12 * 3600 + second % (12 * 3600);
+  // 6 knots north-east: 0.0707 minutes of arc a minute each way, in 1/1000 minute.
+  const std::int64_t moved = second * 71 / 60;
+  char body[96];
+  std::snprintf(body, sizeof body, "GPRMC,%02d%02d%02d,A,5332.%03d,N,00958.%03d,E,6.0,45.0,160326,,,A",
+                static_cast<int>(clock / 3600), static_cast<int>(clock / 60 % 60), static_cast<int>(clock % 60),
+                static_cast<int>(moved % 1000), static_cast<int>(moved % 1000));
+  return NmeaLine('$', body);
 }
 
 std::string ArmourBits(const std::vector<bool>& bits) {

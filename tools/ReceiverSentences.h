@@ -14,6 +14,10 @@ std::string BaudLine(int outputRate);
 // "$GPRMC,000000,V,..." CR LF: the report of a GPS without a fix.
 std::string RmcLine();
 
+// "$GPRMC,hhmmss,A,..." CR LF: the report of a GPS with a fix, the second
+// one after a fix at noon, on a boat going north-east at 6 knots.
+std::string FixRmcLine(std::int64_t second);
+
 // A class A position report (AIS message 1), the fields a vessel sends.
 struct PositionReport {
   std::uint32_t mmsi = 0;

@@ -15,17 +15,18 @@ constexpr int kMinute = 10000;  // position unit per minute of arc
 constexpr int kHomeLatitude = (53 * 60 + 32) * kMinute;
 constexpr int kHomeLongitude = (9 * 60 + 58) * kMinute;
 
-std::int64_t SendTicks(const std::string& text, int bitTicks) {
-  return static_cast<std::int64_t>(text.size()) * 10 * bitTicks;
-}
-
 }  // namespace
+
+std::int64_t SendTicks(const std::string& text, int rate) {
+  return static_cast<std::int64_t>(text.size()) * 10 * kTicksPerSecond / rate;
+}
 
 ReceiverTraffic::ReceiverTraffic(const TrafficSettings& settings)
     : settings_(settings), random_(settings.seed), gap_(settings.aisPerSecond > 0 ? settings.aisPerSecond : 1.0) {
-  if (settings.outputRate != 4800 && settings.outputRate != 38400) {
-    throw std::invalid_argument("output rate must be 4800 or 38400");
-  }
+  const bool known = settings.running ? std::find(std::begin(kRunningRates), std::end(kRunningRates),
+                                                   settings.outputRate) != std::end(kRunningRates)
+                                      : settings.outputRate == 4800 || settings.outputRate == 38400;
+  if (!known) throw std::invalid_argument("output rate " + std::to_string(settings.outputRate) + " not supported");
   std::uniform_int_distribution<int> mmsi(211000000, 211999999);
   std::uniform_int_distribution<int> offset(-12 * kMinute, 12 * kMinute);
   std::uniform_int_distribution<int> speed(0, 180);
@@ -68,18 +69,19 @@ Sentence ReceiverTraffic::Next() {
   if (!baudSent_) {
     baudSent_ = true;
     Sentence baud{0, BitTicks(kReadRate), LineKind::baud, BaudLine(settings_.outputRate)};
-    lineFree_ = SendTicks(baud.text, baud.bitTicks);
+    // A receiver on long since has sent its baud line long ago.
+    lineFree_ = settings_.running ? 0 : SendTicks(baud.text, kReadRate);
     rmcDue_ = lineFree_ + MillisecondsToTicks(kFirstRmcDelayMs);
     arrivalClock_ = static_cast<double>(rmcDue_) / static_cast<double>(kTicksPerSecond);
     AdvanceArrival();
-    return baud;
+    if (!settings_.running) return baud;
   }
   const int bitTicks = BitTicks(settings_.outputRate);
   for (;;) {
     const std::int64_t start = std::max(lineFree_, std::min(rmcDue_, nextArrival_));
     Sentence s{start, bitTicks, LineKind::rmc, {}};
     if (rmcDue_ <= start) {
-      s.text = RmcLine();
+      s.text = settings_.running ? FixRmcLine(rmcSent_++) : RmcLine();
       rmcDue_ += MillisecondsToTicks(kRmcPeriodMs);
     } else {
       const std::int64_t arrival = nextArrival_;
@@ -92,7 +94,7 @@ Sentence ReceiverTraffic::Next() {
       s.text = AivdmLine(NextReport(start), channel_);
       channel_ = channel_ == 'A' ? 'B' : 'A';
     }
-    lineFree_ = start + SendTicks(s.text, bitTicks);
+    lineFree_ = start + SendTicks(s.text, settings_.outputRate);
     return s;
   }
 }

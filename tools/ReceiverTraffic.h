@@ -23,20 +23,25 @@ enum class LineKind { none, baud, rmc, ais };
 
 struct Sentence {
   std::int64_t start = 0;  // ticks after power-up
-  int bitTicks = 0;
+  int bitTicks = 0;  // 0 at rates whose bit is shorter than a tick
   LineKind kind = LineKind::none;
   std::string text;
 };
 
 struct TrafficSettings {
-  int outputRate = 4800;         // 4800 or 38400
+  int outputRate = 4800;         // 4800 or 38400; running: any of kRunningRates
   std::uint32_t seed = 1;
   double aisPerSecond = 40.0;    // AIS reports heard per second (a busy port)
+  bool running = false;          // on long since: no baud line, a GPS with a fix
 };
 
 inline constexpr std::int64_t kFirstRmcDelayMs = 150;
 inline constexpr std::int64_t kRmcPeriodMs = 1000;
 inline constexpr std::int64_t kMaxQueueWaitMs = 1000;
+inline constexpr int kRunningRates[] = {4800, 9600, 19200, 38400, 57600, 115200};
+
+// Ticks a line takes on the wire at rate.
+std::int64_t SendTicks(const std::string& text, int rate);
 
 class ReceiverTraffic {
 public:
@@ -58,6 +63,7 @@ private:
   std::exponential_distribution<double> gap_;
   std::vector<PositionReport> fleet_;
   bool baudSent_ = false;
+  std::int64_t rmcSent_ = 0;
   std::int64_t lineFree_ = 0;
   std::int64_t rmcDue_ = 0;
   std::int64_t nextArrival_ = 0;

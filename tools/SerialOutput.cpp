@@ -81,6 +81,18 @@ SerialOutput SerialOutput::OpenDevice(const std::string& path) {
   return out;
 }
 
+std::optional<int> SerialOutput::ReaderRate() const {
+  termios t{};
+  if (!pseudoTerminal_ || tcgetattr(fd_, &t) != 0) return std::nullopt;
+  static constexpr std::pair<speed_t, int> kRates[] = {{B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+                                                       {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
+                                                       {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+  const speed_t speed = cfgetispeed(&t);
+  for (const auto& [constant, rate] : kRates)
+    if (constant == speed) return rate;
+  return std::nullopt;
+}
+
 bool SerialOutput::NobodyHoldsTheOtherEnd() const {
   pollfd p{fd_, POLLOUT, 0};
   return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;

@@ -3,6 +3,7 @@
 // end a program opens as its serial port, or a serial device the user names.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -22,6 +23,11 @@ public:
   SerialOutput(SerialOutput&& other) noexcept;
 
   const std::string& Path() const { return path_; }
+
+  // The rate the other end of a pseudo-terminal has set its line to, as
+  // the kernel keeps it for both ends; nothing for a device, or a rate
+  // outside the usual ones.
+  std::optional<int> ReaderRate() const;
 
   // Writes without blocking. Returns the number of bytes taken; what is not
   // taken is lost, as on a line nobody reads. On a pseudo-terminal that no

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "ProgramStop.h"
 #include "ReceiverPower.h"
+#include "RunningReceiver.h"
 #include "SerialOutput.h"
 
 int main(int argc, char** argv) {
@@ -31,8 +32,10 @@ int main(int argc, char** argv) {
     log.Say(sim::kKeysText);
     {
       sim::ReceiverPower power(output, log, options.power);
+      sim::RunningReceiver running(output, log, options.power.aisPerSecond, options.power.firstSeed);
       if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
-      sim::RunCommandLoop(power, log);
+      if (options.runningRate) running.Start(*options.runningRate);
+      sim::RunCommandLoop(power, running, log);
       if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
     }
     log.Say("Quit.");

@@ -1,11 +1,13 @@
 #include "app/console/CheckOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace console {
 
-const char* const kCheckHelp = R"(Usage: dozedodur-check [--port COMn|PATH] [--watch] [--json] [--timeout SECONDS]
+const char* const kCheckHelp = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
+       dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
 
 Tells at which baud rate (4800 or 38400) a Tarnel AIS receiver sends NMEA.
@@ -16,19 +18,38 @@ The verdict goes to standard output:
   Baud-Rate = 4.800 bd      an RMC line came within 500 ms of the power-up line
   Baud-Rate = 38.400 bd     none came
 
+With --live the receiver stays on: the check listens to what it sends, at
+4800, 38400, 9600, 19200, 57600 and 115200 baud in turn, until two whole
+NMEA sentences in a row with good checksums prove a rate:
+
+  COM7 (/dev/ttyUSB1): NMEA at 38400 baud (!AIVDM, $GPRMC; 5 sentences)
+
 Options:
   --port COMn|PATH   the port: a COM number of the port map (DOZEDODUR_PORTS,
                      or the built-in table), or a device path such as
                      /dev/ttyUSB0. Without it the only port found is used;
                      with several found, they are listed and you choose.
+                     all: every port found at once (ports another program
+                     holds are skipped, the holder named); the first port
+                     whose power-up gives a verdict is named with it,
+                     "COM2: Baud-Rate = 4.800 bd"; with --live, each port
+                     where a rate is proven
+  --live             check a running receiver, without switching it off:
+                     listen at each rate in turn, sending nothing
+  --rates LIST       with --live, the rates to try, in order, from those
+                     six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until Ctrl+C, SIGTERM or SIGHUP
   --json             one JSON object per verdict on standard output, and
                      nothing else there: {"port": "COM1", "device":
                      "/dev/ttyUSB0", "baud": 4800, "ms_from_baud_line": 151}
-                     (null when an RMC line came without a power-up line)
+                     (null when an RMC line came without a power-up line);
+                     with --live: {"port": "COM7", "device": "/dev/ttyUSB1",
+                     "baud": 38400, "sentences": 5, "types": ["AIVDM",
+                     "GPRMC"], "ms": 2310}
   --timeout SECONDS  give up when no power-up line has come for SECONDS
                      (with --watch: since the start or the last verdict);
-                     without it the check waits for ever
+                     without it the check waits for ever; with --live,
+                     the whole run's limit
   --list             list the ports found, with their devices
   --help             show this text
 
@@ -39,8 +60,11 @@ Exit codes:
   3    no such port or device, or no port found
   4    the port is busy: another program holds it (named on standard error)
   5    permission denied: standard error names the group to join, if any
-  6    --timeout passed without a power-up line
+  6    --timeout passed without a power-up line (--live: without a verdict)
   7    the device went away (unplugged) while the check listened
+  8    --live: a silent line, not a byte came (for 5 s, or until --timeout)
+  9    --live: bytes but no NMEA at any rate tried: data and ground swapped,
+       an RS-422 pair reversed, or a rate not tried
   128+N  stopped by signal N before any verdict (Ctrl+C: 130)
 )";
 
@@ -58,6 +82,26 @@ std::chrono::milliseconds ParseSeconds(const std::string& text) {
   if (used == 0 || used != text.size() || !std::isfinite(seconds) || seconds < 0.001 || seconds > 86400)
     throw std::invalid_argument("--timeout takes seconds from 0.001 to 86400, not \"" + text + "\"");
   return std::chrono::milliseconds(std::llround(seconds * 1000));
+}
+
+// "38400,4800": rates of the six, each once.
+std::vector<int> ParseRates(const std::string& text) {
+  std::vector<int> rates;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    const std::string item = text.substr(from, comma - from);
+    const auto known = std::find_if(kLiveRates.begin(), kLiveRates.end(),
+                                    [&item](int rate) { return std::to_string(rate) == item; });
+    if (known == kLiveRates.end())
+      throw std::invalid_argument("--rates takes rates from 4800, 38400, 9600, 19200, 57600 and 115200, "
+                                  "separated by commas, not \"" + item + "\"");
+    if (std::find(rates.begin(), rates.end(), *known) != rates.end())
+      throw std::invalid_argument("--rates names " + item + " twice");
+    rates.push_back(*known);
+    if (comma == text.size()) return rates;
+    from = comma + 1;
+  }
 }
 
 }  // namespace
@@ -95,14 +139,22 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--port") {
       o.port = takeValue();
       if (o.port->empty()) throw std::invalid_argument("--port needs a COM number or a device path");
+    } else if (name == "--live") {
+      noValue();
+      o.live = true;
+    } else if (name == "--rates") {
+      o.rates = ParseRates(takeValue());
     } else if (name == "--timeout") {
       o.timeout = ParseSeconds(takeValue());
     } else {
       throw std::invalid_argument("unknown option \"" + args[i] + "\"");
     }
   }
-  if (o.list && (o.port || o.watch || o.timeout))
+  if (o.list && (o.port || o.watch || o.timeout || o.live || !o.rates.empty()))
     throw std::invalid_argument("--list goes with --json only");
+  if (o.live && o.watch) throw std::invalid_argument("--watch goes without --live");
+  if (!o.live && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live");
+  if (o.rates.empty()) o.rates = kLiveRates;
   return o;
 }
 

@@ -7,9 +7,17 @@
 
 namespace console {
 
+// The rates --live tries, in order: the receiver's own two first.
+inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115200};
+
+// --port all: every port found at once.
+inline constexpr const char* kAllPorts = "all";
+
 struct TCheckOptions {
-  std::optional<std::string> port;  // "COMn" or a device path, as given
+  std::optional<std::string> port;  // "COMn", a device path or "all", as given
   bool watch = false;
+  bool live = false;
+  std::vector<int> rates;  // --live: the rates to try, in order
   bool json = false;
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;

@@ -1,6 +1,7 @@
 #include "app/console/ConsoleCheck.h"
 
 #include "app/check/BaudCheck.h"
+#include "app/console/CheckPortComponent.h"
 #include "app/console/ExitCodes.h"
 #include "app/console/Verdict.h"
 
@@ -20,12 +21,7 @@ TConsoleCheck::TConsoleCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOp
       spinner_(loop, err, spinnerOn) {
   components_ = std::make_unique<port::TComponent>(nullptr);
   components_->BeginLoad();
-  comPort_ = new port::TComPort(components_.get());
-  comPort_->SetName("ComPort1");
-  comPort_->SetBaud(check::kPortBaud);
-  comPort_->SetAutoOpen(false);
-  comPort_->SetPromptForPort(false);
-  comPort_->SetComNumber(port_.comNumber);
+  comPort_ = AddCheckPortComponent(*components_, port_, check::kPortBaud);
   comPort_->OnDeviceGone = [this](port::TComponent*) { DeviceGone(); };
 
   // The baud line's detector is bound first, so it sees the bytes first.
@@ -98,7 +94,7 @@ void TConsoleCheck::GiveVerdict(int baud) {
   verdictTimer_.Stop();
   noBaudLineTimer_.Stop();
   spinner_.Clear();
-  WriteVerdict(out_, TVerdict{port_.name, port_.device, baud, ms}, options_.json);
+  WriteVerdict(out_, TVerdict{port_.name, port_.device, baud, ms}, options_.json, options_.port == kAllPorts);
   ++verdicts_;
   if (options_.watch)
     WaitForPowerUp();

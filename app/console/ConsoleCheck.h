@@ -39,6 +39,8 @@ public:
   int Run();
   // On the loop's thread: a request to stop by the given signal.
   void Stop(int signal);
+  // The exit code once the check has ended.
+  std::optional<int> ExitCode() const { return finished_ ? std::optional<int>(exitCode_) : std::nullopt; }
 
 private:
   void BaudLineArrived();

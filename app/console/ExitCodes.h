@@ -10,8 +10,10 @@ enum TExitCode : int {
   kExitNoSuchPort = 3,      // the port or device does not exist, or no port was found
   kExitPortBusy = 4,        // another program holds the port
   kExitPermissionDenied = 5,
-  kExitNoBaudLine = 6,      // --timeout passed without a power-up line
+  kExitNoBaudLine = 6,      // --timeout passed without a power-up line (--live: without a verdict)
   kExitDeviceGone = 7,      // the device went away while the check listened
+  kExitSilentLine = 8,      // --live: not a byte came
+  kExitNoNmea = 9,          // --live: bytes, but no NMEA at any rate tried
   // 128 + N: stopped by signal N before any verdict (Ctrl+C: 130).
   kExitSignalBase = 128,
 };

@@ -5,8 +5,9 @@
 
 namespace console {
 
-void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json) {
+void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json, bool namePort) {
   if (!json) {
+    if (namePort) out << verdict.port << ": ";
     out << (verdict.baud == 4800 ? check::kVerdict4800 : check::kVerdict38400) << std::endl;
     return;
   }

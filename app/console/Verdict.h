@@ -14,6 +14,7 @@ struct TVerdict {
   std::optional<long long> msFromBaudLine;  // none: an RMC line came alone
 };
 
-void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json);
+// namePort: the text begins with the port, "COM2: ", as when all listen.
+void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json, bool namePort);
 
 }  // namespace console

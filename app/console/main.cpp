@@ -13,7 +13,9 @@
 #include "app/console/ConsoleLoop.h"
 #include "app/console/DevicePathPort.h"
 #include "app/console/ExitCodes.h"
+#include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/console/PowerUpAllPorts.h"
 #include "app/console/StopSignals.h"
 #include "app/console/Terminal.h"
 #include "packet/HandOver.h"
@@ -68,8 +70,24 @@ int Check(const TCheckOptions& options, const TCheckPort& port) {
   return exitCode;
 }
 
+// A check of several ports at once (TLiveCheck, TPowerUpAllPorts), or of a
+// running receiver on one: it opens its ports itself, after the signals are
+// set up.
+template <typename TPortsCheck>
+int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
+  TConsoleLoop loop;
+  TLoopWiring wiring(loop);
+  TPortsCheck check(loop, std::move(ports), options, std::cout, std::cerr, IsTerminal(stderr));
+  TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
+  return check.Run();
+}
+
+int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
+  return options.live ? CheckPorts<TLiveCheck>(options, {port}) : Check(options, port);
+}
+
 int CheckOnePort(const TCheckOptions& options) {
-  if (options.port) {
+  if (options.port && *options.port != kAllPorts) {
     std::optional<TDevicePathPort> pathPort;
     TCheckPort port;
     try {
@@ -82,10 +100,10 @@ int CheckOnePort(const TCheckOptions& options) {
     } catch (const std::invalid_argument& e) {
       return UsageError(e.what());
     }
-    return Check(options, port);
+    return CheckOn(options, port);
   }
 
-  // No guessing among several ports.
+  // No guessing among several ports, unless all are asked for.
   const std::vector<TCheckPort> found = FoundPorts();
   if (found.empty()) {
     std::cerr << "dozedodur-check: no serial port found; name the device with --port PATH, or map it to a COM "
@@ -93,12 +111,15 @@ int CheckOnePort(const TCheckOptions& options) {
               << std::endl;
     return kExitNoSuchPort;
   }
+  if (options.port)  // all
+    return options.live ? CheckPorts<TLiveCheck>(options, found) : CheckPorts<TPowerUpAllPorts>(options, found);
   if (found.size() > 1) {
     std::cerr << "dozedodur-check: " << found.size() << " ports found; choose one with --port:" << std::endl;
     WritePortList(std::cerr, found, false);
+    std::cerr << "or listen on all of them at once with --port all" << std::endl;
     return kExitUsage;
   }
-  return Check(options, found.front());
+  return CheckOn(options, found.front());
 }
 
 }  // namespace

@@ -67,11 +67,6 @@ TDeviceClaim& TDeviceClaim::operator=(TDeviceClaim&& other) noexcept {
   return *this;
 }
 
-std::mutex& DeviceOpeningMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 TDeviceClaim ClaimDevice(const std::string& devicePath) {
   if (!MayBeTerminal(devicePath)) return {};
   const std::string directory = LockDirectory();
@@ -95,10 +90,7 @@ TDeviceClaim ClaimDevice(const std::string& devicePath) {
       case TLockFileState::kAbsent:
         break;
     }
-    {
-      std::lock_guard probes(DeviceOpeningMutex());
-      if (const auto holder = FindDeviceHolder(devicePath)) throw EAlreadyOpen(devicePath + ": " + HeldBy(*holder));
-    }
+    if (const auto holder = FindDeviceHolder(devicePath)) throw EAlreadyOpen(devicePath + ": " + HeldBy(*holder));
     if (!mayLock) return {};
     const int error = CreateLockFile(lockPath);
     if (error == 0) return TDeviceClaim(lockPath);

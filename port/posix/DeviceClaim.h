@@ -2,7 +2,6 @@
 // Before a device is opened: no other program may hold it, by a lock file or
 // by an open descriptor. While it is open, this process's lock file says so
 // to the others.
-#include <mutex>
 #include <string>
 
 namespace port {
@@ -28,9 +27,5 @@ private:
 // one, and says so on standard error once per folder. Nodes that are no
 // terminal are left to the opening, which refuses them.
 TDeviceClaim ClaimDevice(const std::string& devicePath);
-
-// Held while this process looks for holders and while its probe has a device
-// open: its own probe is never taken for another holder.
-std::mutex& DeviceOpeningMutex();
 
 }  // namespace port

@@ -1,5 +1,4 @@
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -7,15 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "port/posix/DeviceClaim.h"
-#include "port/posix/Posix.h"
+#include "port/Backend.h"
 
 namespace port {
 
 namespace {
 
 // The kernel registers /dev/ttyS nodes for UARTs that are not there; their
-// type in sysfs reads 0. Such a node is never opened.
+// type in sysfs reads 0.
 bool UartAbsent(const std::string& path) {
   char resolved[PATH_MAX];
   if (realpath(path.c_str(), resolved) == nullptr) return false;
@@ -29,18 +27,16 @@ bool UartAbsent(const std::string& path) {
 
 }  // namespace
 
+// Looked up, never opened: opening a device raises its DTR, which resets
+// some of what may be wired to it.
 bool ProbeDevice(const std::string& path) {
-  if (UartAbsent(path)) return false;
-  // Opening without blocking and closing again leaves the line settings as
-  // they are.
-  std::lock_guard notAHolder(DeviceOpeningMutex());
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    close(fd);
-    return true;
+  struct stat node {};
+  if (stat(path.c_str(), &node) != 0) {
+    // Behind a folder this user may not enter: there as far as we can tell,
+    // as for a device the user may not open.
+    return errno == EACCES;
   }
-  // Held by another program, or not ours to open: it is there all the same.
-  return errno == EACCES || errno == EPERM || errno == EBUSY;
+  return S_ISCHR(node.st_mode) && !UartAbsent(path);
 }
 
 }  // namespace port

@@ -9,6 +9,13 @@ simulator on a pseudo-terminal.
                         whole power-up is judged 4.800 again
   exit codes            each failure its own code, as --help lists them
   spinner               drawn on a terminal, never into a pipe
+  list                  the ports there, held or not, each with its device;
+                        nothing is opened to list them
+  power-up on all ports  the receiver on the second of three, one held
+  live                  running receivers at 4800, 38400 and 115200; a
+                        silent line; garbage only; two ports with the
+                        receiver on the second; a held port skipped; Ctrl+C
+                        in the middle; nothing ever sent on the line
 
 Usage: check_test.py CHECK SIMULATOR [unittest options]
 """
@@ -18,15 +25,18 @@ import os
 import pwd
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from opens import OpenWatch  # noqa: E402
 from ports import port_is_free  # noqa: E402
 
 CHECK = SIMULATOR = None
@@ -172,6 +182,45 @@ class Check:
         self.process.stderr.close()
 
 
+class Garbage(Pty):
+    """A device that sends bytes that form no NMEA at any rate, a burst
+    every tenth of a second, until closed."""
+
+    def __init__(self):
+        super().__init__()
+        self._running = True
+        self._thread = threading.Thread(target=self._send, daemon=True)
+        self._thread.start()
+
+    def _send(self):
+        while self._running:
+            try:
+                os.write(self.master, bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3)
+            except OSError:
+                pass  # nobody holds the device just now: lost, as on a line
+            time.sleep(0.1)
+
+    def close(self):
+        self._running = False
+        self._thread.join()
+        super().close()
+
+
+def sent_nothing(pty):
+    """True when nothing was written to the device: it would be waiting on
+    the master side."""
+    ready, _, _ = select.select([pty.master], [], [], 0)
+    if not ready:
+        return True
+    try:
+        return os.read(pty.master, 4096) == b""
+    except OSError:
+        return True  # the other end is closed: nothing waits
+
+
+LIVE_VERDICT = re.compile(r"^(\S+)(?: \((\S+)\))?: NMEA at (\d+) baud \(([^;]+); (\d+) sentences\)$")
+
+
 class ConsoleCheckTest(unittest.TestCase):
     def setUp(self):
         self.cleanups = []
@@ -313,9 +362,18 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertNotIn("\x1b", piped.stderr)
         self.assertNotIn("waiting for", piped.stderr)
 
-    def test_list_names_each_port_with_its_device(self):
+    def test_list_names_each_port_with_its_device_and_opens_none(self):
         one, two = self.pty(), self.pty()
-        ports = f"COM2={one.path},COM5={two.path},COM9=/dev/no-such-tty"
+        # Held by another program: listed all the same.
+        held = os.open(two.path, os.O_RDWR | os.O_NOCTTY)
+        self.cleanups.append(lambda: os.close(held))
+        folder = tempfile.mkdtemp()
+        self.keep(folder, lambda: shutil.rmtree(folder))
+        plain_file = os.path.join(folder, "COM7")
+        open(plain_file, "w").close()
+        ports = f"COM2={one.path},COM5={two.path},COM7={plain_file},COM9=/dev/no-such-tty"
+        watch = OpenWatch([one.path, two.path])
+        self.keep(watch, watch.close)
         text = self.check("--list", ports=ports)
         self.assertEqual(text.end(), 0)
         self.assertEqual(text.out, [f"COM2  {one.path}", f"COM5  {two.path}"])
@@ -323,6 +381,115 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertEqual(as_json.end(), 0)
         self.assertEqual([json.loads(line) for line in as_json.out],
                          [{"port": "COM2", "device": one.path}, {"port": "COM5", "device": two.path}])
+        self.assertEqual(watch.openings(), {one.path: 0, two.path: 0})
+
+    def garbage(self):
+        g = Garbage()
+        return self.keep(g, g.close)
+
+    def test_live_names_the_rate_of_running_receivers(self):
+        for rate in (4800, 38400, 115200):
+            with self.subTest(rate=rate):
+                sim = self.simulator("--running", str(rate))
+                check = self.check("--live", ports=f"COM1={sim.path}")
+                self.assertEqual(check.end(), 0, check.stderr_text())
+                self.assertEqual(len(check.out), 1, check.out)
+                port, device, baud, types, count = LIVE_VERDICT.match(check.out[0]).groups()
+                self.assertEqual((port, device, int(baud)), ("COM1", sim.path, rate))
+                self.assertGreaterEqual(int(count), 2)
+                self.assertTrue(set(types.split(", ")) <= {"!AIVDM", "$GPRMC"}, types)
+                self.assertIn("nothing is sent", check.stderr_text())
+                self.assertTrue(port_is_free(sim.path))
+                sim.stop()
+
+        sim = self.simulator("--running", "38400")
+        as_json = self.check("--live", "--json", "--rates", "4800,38400", ports=f"COM1={sim.path}")
+        self.assertEqual(as_json.end(), 0, as_json.stderr_text())
+        verdict = json.loads(as_json.out[0])
+        self.assertEqual(set(verdict), {"port", "device", "baud", "sentences", "types", "ms"})
+        self.assertEqual((verdict["port"], verdict["device"], verdict["baud"]), ("COM1", sim.path, 38400))
+        self.assertTrue(set(verdict["types"]) <= {"AIVDM", "GPRMC"} and verdict["types"], verdict)
+        self.assertGreater(verdict["ms"], 0)
+
+    def test_live_outcomes_without_nmea_and_nothing_sent(self):
+        with self.subTest("a silent line"):
+            quiet = self.pty()
+            check = self.check("--live", ports=f"COM1={quiet.path}")
+            self.assertEqual(check.end(), 8, check.stderr_text())
+            self.assertIn("COM1 is silent: no byte came for 5 s at 4800 baud", check.stderr_text())
+            self.assertEqual(check.out, [])
+            self.assertTrue(sent_nothing(quiet), "the check wrote to the line")
+
+        with self.subTest("a silent line until the timeout"):
+            check = self.check("--live", "--timeout", "0.5", ports=f"COM1={quiet.path}")
+            self.assertEqual(check.end(), 8, check.stderr_text())
+            self.assertIn("stayed silent", check.stderr_text())
+
+        with self.subTest("garbage only"):
+            noise = self.garbage()
+            check = self.check("--live", ports=f"COM1={noise.path}")
+            self.assertEqual(check.end(), 9, check.stderr_text())
+            self.assertIn("bytes but no NMEA at any rate tried (4800, 38400, 9600, 19200, 57600, 115200 baud); "
+                          "are data and ground swapped, an RS-422 pair reversed", check.stderr_text())
+            self.assertEqual(check.out, [])
+            self.assertTrue(sent_nothing(noise), "the check wrote to the line")
+
+        with self.subTest("Ctrl+C in the middle"):
+            noise = self.garbage()
+            check = self.check("--live", ports=f"COM1={noise.path}")
+            check.wait_listening()
+            check.process.send_signal(signal.SIGINT)
+            self.assertEqual(check.end(), 130, check.stderr_text())
+            self.assertTrue(port_is_free(noise.path))
+
+    def test_live_on_all_ports(self):
+        quiet = self.pty()
+        sim = self.simulator("--running", "38400")
+        with self.subTest("the receiver on the second of two ports"):
+            check = self.check("--live", "--port", "all", ports=f"COM1={quiet.path},COM2={sim.path}")
+            self.assertEqual(check.end(), 0, check.stderr_text())
+            self.assertEqual(len(check.out), 1, check.out)
+            self.assertEqual(LIVE_VERDICT.match(check.out[0]).group(1, 3), ("COM2", "38400"))
+            self.assertIn("COM1 is silent", check.stderr_text())
+
+        with self.subTest("a held port skipped"):
+            holder = self.check("--watch", ports=f"COM1={quiet.path}")
+            holder.wait_listening()
+            check = self.check("--live", "--port", "all", "--json", ports=f"COM1={quiet.path},COM2={sim.path}")
+            self.assertEqual(check.end(), 0, check.stderr_text())
+            self.assertIn(f"cannot open COM1: {quiet.path}: held by process {holder.process.pid} (dozedodur-check)",
+                          check.stderr_text())
+            self.assertEqual([json.loads(line)["port"] for line in check.out], ["COM2"])
+
+        with self.subTest("several ports found: --port all is named"):
+            check = self.check(ports=f"COM1={quiet.path},COM2={sim.path}")
+            self.assertEqual(check.end(), 2)
+            self.assertIn("--port all", check.stderr_text())
+
+    def test_power_up_on_all_ports(self):
+        quiet = self.pty()
+        sim = self.simulator("--on-time", "1")
+        holder = self.check("--watch", ports=f"COM3={quiet.path}")
+        holder.wait_listening()
+        check = self.check("--port", "all", ports=f"COM1={self.pty().path},COM2={sim.path},COM3={quiet.path}")
+        wait_for("both free ports to listen", lambda: check.stderr_text().count("Listening on") == 2)
+        sim.key("4")
+        self.assertEqual(check.end(), 0, check.stderr_text())
+        self.assertEqual(check.out, ["COM2: " + V4800])
+        self.assertIn(f"cannot open COM3: {quiet.path}: held by process {holder.process.pid}", check.stderr_text())
+
+    def test_live_command_line(self):
+        cases = [
+            (["--live", "--rates", "4800,300"], "--rates takes rates from 4800"),
+            (["--live", "--rates", "4800,4800"], "--rates names 4800 twice"),
+            (["--rates", "4800"], "--rates goes with --live"),
+            (["--live", "--watch"], "--watch goes without --live"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                check = self.check(*args)
+                self.assertEqual(check.end(), 2)
+                self.assertIn(message, check.stderr_text())
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,10 +34,28 @@ TPty::TPty() {
   slavePath_ = name;
   close(slave);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  openWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (openWatch_ < 0) Fail("inotify_init1");
+  if (inotify_add_watch(openWatch_, slavePath_.c_str(), IN_OPEN) < 0) Fail("watching the openings of " + slavePath_);
 }
 
 TPty::~TPty() {
   if (master_ >= 0) close(master_);
+  close(openWatch_);
+}
+
+int TPty::Openings() const {
+  alignas(inotify_event) char events[4096];
+  ssize_t n;
+  while ((n = read(openWatch_, events, sizeof events)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->mask & IN_OPEN) ++openings_;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  if (errno != EAGAIN) Fail("reading the openings of " + slavePath_);
+  return openings_;
 }
 
 // Runs request on a descriptor of the slave opened for the moment.

@@ -42,12 +42,20 @@ public:
   std::string ReadSent();
   // Closes the master: the slave side sees a hang-up and its path goes away.
   void HangUp();
+  // Openings of the device by anyone since the terminal was made, seen from
+  // outside whoever opened it (an inotify watch). Openings in a row between
+  // two calls may count as one: a count tells none from some, and a change
+  // between calls tells that the device was opened meanwhile. The opening
+  // for the moment of Exclusive() and SetExclusive() counts too.
+  int Openings() const;
 
 private:
   void OnSlave(const std::string& what, const std::function<int(int)>& request) const;
 
   int master_ = -1;
   std::string slavePath_;
+  int openWatch_ = -1;
+  mutable int openings_ = 0;
 };
 
 // Writes a pattern into the terminal over and over, waiting whenever the

@@ -1,0 +1,92 @@
+#pragma once
+// Listening to a running receiver on one port, one rate after another,
+// sending nothing: the bytes read at each rate go to a sentence reader,
+// which proves the rate or shows it wrong; a wrong rate makes the port
+// reopen at the next. A line that stays silent stays on its rate: switching
+// could tell nothing.
+//
+// Runs on the console loop's thread; the port's dispatcher thread only
+// copies the bytes and posts them there.
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/console/CheckPort.h"
+#include "app/console/ConsoleLoop.h"
+#include "app/sentences/SentenceReader.h"
+#include "port/ComPort.h"
+#include "port/Component.h"
+
+namespace console {
+
+// No byte at all for this long: the line is silent.
+inline constexpr std::chrono::milliseconds kSilentLineAfter{5000};
+
+struct TLiveResult {
+  enum TKind {
+    kProven,  // NMEA at baud
+    kSilent,  // no byte for kSilentLineAfter
+    kNoNmea,  // bytes, but every rate tried showed wrong
+    kGone,    // the device went away
+    kFailed,  // the port would not open again at the next rate: failure
+  };
+  TKind kind = kProven;
+  int baud = 0;  // the proven rate, or the one listened at last
+  int sentences = 0;
+  std::set<std::string> types;  // "!AIVDM", "$GPRMC"
+  long long ms = 0;             // from the start to the verdict
+  std::exception_ptr failure;
+};
+
+class TLiveListener {
+public:
+  using TResultHandler = std::function<void(TLiveListener& listener, const TLiveResult& result)>;
+
+  // Nothing opens yet. rates is not empty; onResult runs once, on the
+  // loop's thread, and the port is closed by then.
+  TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult);
+  ~TLiveListener();
+  TLiveListener(const TLiveListener&) = delete;
+  TLiveListener& operator=(const TLiveListener&) = delete;
+
+  // Opens the port at the first rate; raises the port's failure, with the
+  // port left closed.
+  void Open();
+  // Closes the port without a result (stopped, or the run is over).
+  void Close();
+
+  const TCheckPort& Port() const { return port_; }
+  int Baud() const;
+  bool HeardBytes() const { return heardBytes_; }
+
+private:
+  void OpenAt(std::size_t rateIndex);
+  void BytesArrived(unsigned opening, const std::vector<std::uint8_t>& bytes);
+  TLiveResult Outcome(TLiveResult::TKind kind) const;
+  void Finish(TLiveResult result);
+
+  TConsoleLoop& loop_;
+  TCheckPort port_;
+  std::vector<int> rates_;
+  TResultHandler onResult_;
+
+  std::unique_ptr<port::TComponent> components_;
+  port::TComPort* comPort_ = nullptr;
+  std::size_t rateIndex_ = 0;
+  // Bytes posted from an earlier opening are not read at this one's rate.
+  unsigned opening_ = 0;
+  sentences::TSentenceReader reader_;
+  bool heardBytes_ = false;
+  bool finished_ = false;
+  std::chrono::steady_clock::time_point start_;
+  TLoopTimer silence_;
+  // Jobs posted from the dispatcher thread find out whether this still lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace console

@@ -1,0 +1,89 @@
+#include "RunningReceiver.h"
+
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "LineAtRate.h"
+#include "LineTime.h"
+#include "ReceiverTraffic.h"
+
+namespace sim {
+
+RunningReceiver::RunningReceiver(SerialOutput& output, EventLog& log, double aisPerSecond, std::uint32_t seed)
+    : output_(output), log_(log), aisPerSecond_(aisPerSecond), seed_(seed), thread_([this] { Run(); }) {}
+
+RunningReceiver::~RunningReceiver() {
+  {
+    const std::lock_guard lock(mutex_);
+    quitting_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void RunningReceiver::Start(int rate) {
+  // Checked here, on the caller's thread, so that a bad rate is its error.
+  ReceiverTraffic check(TrafficSettings{rate, seed_, aisPerSecond_, true});
+  {
+    const std::lock_guard lock(mutex_);
+    rate_ = rate;
+    ++starts_;
+  }
+  log_.Say("Running receiver, output at " + std::to_string(rate) + " baud.");
+  wake_.notify_all();
+}
+
+void RunningReceiver::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!rate_) return;
+    rate_.reset();
+    ++starts_;
+  }
+  log_.Say("Running receiver off.");
+  wake_.notify_all();
+}
+
+void RunningReceiver::Run() {
+  std::unique_lock lock(mutex_);
+  while (!quitting_) {
+    if (rate_)
+      Play(lock, *rate_, starts_);
+    else
+      wake_.wait(lock);
+  }
+}
+
+void RunningReceiver::Play(std::unique_lock<std::mutex>& lock, int rate, unsigned start) {
+  ReceiverTraffic traffic(TrafficSettings{rate, seed_, aisPerSecond_, true});
+  const auto origin = Clock::now();
+  auto playing = [&] { return !quitting_ && starts_ == start; };
+  while (playing()) {
+    const Sentence line = traffic.Next();
+    const auto end = origin + TicksToDuration(line.start + SendTicks(line.text, rate));
+    if (wake_.wait_until(lock, end, [&] { return !playing(); })) return;
+    lock.unlock();
+    WriteLine(line.text, rate, line.kind == LineKind::rmc);
+    lock.lock();
+  }
+}
+
+void RunningReceiver::WriteLine(const std::string& text, int rate, bool isRmc) {
+  const std::optional<int> readerRate = output_.ReaderRate();
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (readerRate && *readerRate != rate) bytes = ReadAtRate(text, rate, *readerRate);
+  // Stamped before the write: a reader cannot have the line any earlier.
+  const auto written = Clock::now();
+  try {
+    output_.Write(bytes.data(), bytes.size());
+    writeFailed_ = false;
+  } catch (const std::system_error& e) {
+    if (!writeFailed_) std::cerr << "receiver_sim: " << e.what() << '\n';
+    writeFailed_ = true;
+  }
+  if (isRmc) log_.Record(written, "rmc-line-end");
+}
+
+}  // namespace sim
