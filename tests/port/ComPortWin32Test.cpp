@@ -218,7 +218,9 @@ TEST_F(PtyPortTest, ClosingOverAndOverNeverHangsNorLeavesAHandle) {
     }
     const DWORD after = HandleCount();
     std::cout << c.name << ": " << before << " handles after 10 closings, " << after << " after 200\n";
-    EXPECT_LE(after, before);
+    // Wine makes a handle of its own now and then; one left behind by each
+    // closing would show as 190 more.
+    EXPECT_LE(after, before + 5);
   }
 }
 
