@@ -13,8 +13,10 @@ namespace {
 // Drivers whose wait ends at once with nothing to read (Wine's on a
 // pseudo-terminal, some virtual ports) would keep the thread busy: after such
 // an empty round the next wait starts only after a pause that doubles up to
-// kIdlePauseMaxMs. Bytes end the pause.
-constexpr DWORD kIdlePauseMaxMs = 100;
+// kIdlePauseMaxMs. Meanwhile the queue is looked at every kQueueLookMs, far
+// cheaper than a wait; bytes end the pause.
+constexpr DWORD kIdlePauseMaxMs = 400;
+constexpr DWORD kQueueLookMs = kPassIntervalMs;
 
 class TIdlePause {
 public:
@@ -139,7 +141,7 @@ void TReader::Run() {
     DWORD sleep = INFINITE;
     if (const int due = dispatcher_.MillisecondsUntilNextDue(); due >= 0) sleep = static_cast<DWORD>(due);
     if (queueUnread && dispatcher_.RingFree() > 0) sleep = 0;
-    if (!deviceGone_ && !wait_.Pending()) sleep = std::min(sleep, pause_.Left());
+    if (!deviceGone_ && !wait_.Pending()) sleep = std::min({sleep, pause_.Left(), kQueueLookMs});
     const HANDLE waits[3] = {stop_, wake_, wait_.Event()};
     const DWORD woken = WaitForMultipleObjects(wait_.Pending() ? 3 : 2, waits, FALSE, sleep);
     if (woken == WAIT_OBJECT_0) return;
