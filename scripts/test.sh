@@ -2,7 +2,7 @@
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
 # and thread sanitizers, the Windows build's tests under Wine, the Debian
-# package built and checked, then the fuzz target's corpus and a short fuzz
+# package built and checked, then each fuzz target's corpus and a short fuzz
 # run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."

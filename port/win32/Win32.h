@@ -18,7 +18,7 @@ std::string SystemReason(DWORD error);
 bool DeviceGoneError(DWORD error);
 
 // DeviceHandle.cpp: opens a device for this program alone, for overlapped
-// input and output; raises the failure's exception. Also the probe's opening.
+// input and output; raises the failure's exception.
 HANDLE OpenDeviceHandle(const std::string& path);
 
 // LineSettings.cpp: queue sizes, framing, speed, modem lines, flow control and
