@@ -1,7 +1,9 @@
-// Arbitrary bytes in arbitrary batches through the main window's two
-// detectors. Input: a control byte, then the batch it announces; control
-// 0xFF instead lets the collection's time-out expire.
+// Arbitrary bytes in arbitrary batches through detectors. Input: steps (see
+// FuzzSteps.h) through the main window's two detectors; or, after a first
+// byte 0xFD, detectors built from the next bytes and then the steps (see
+// ConfiguredDetectors.h).
 //
+// The main window's two detectors:
 // Checked after every batch: every packet starts with its detector's start
 // string and ends with CR LF, packets come from the stream in order without
 // sharing a byte, and the manager keeps no more than a partial start string
@@ -12,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz/ConfiguredDetectors.h"
+#include "fuzz/FuzzSteps.h"
 #include "packet/PacketManagerList.h"
 #include "tests/packet/PacketTestSupport.h"
 
@@ -21,10 +25,7 @@ using packettest::TForm;
 
 constexpr int kLongestStart = 13;  // "$GPRMC,000000"
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
+using fuzzsteps::Fail;
 
 bool StartsWithFolded(const std::string& data, const std::string& start) {
   if (data.size() < start.size()) return false;
@@ -33,9 +34,7 @@ bool StartsWithFolded(const std::string& data, const std::string& start) {
   return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int FuzzMainDetectors(const std::uint8_t* data, std::size_t size) {
   std::string stream;        // every byte fed so far
   std::size_t cursor = 0;    // where the next packet may begin at the earliest
   std::size_t collectFrom = 0;  // stream size before the batch a collection began in
@@ -49,21 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t checked = 0;
   std::size_t i = 0;
   while (i < size) {
-    const std::uint8_t control = data[i++];
-    if (control == 0xFF) {
+    const fuzzsteps::TStep step = fuzzsteps::NextStep(data, size, i);
+    if (step.timeOut) {
       form.clock.Advance(2185 * port::kTickMs + 1);
       packettest::Pass(*form.port);
       // The user enables a detector that timed out again.
       form.baud->SetEnabled(true);
       form.gprmc->SetEnabled(true);
     } else {
-      const std::size_t want = control < 0xC0 ? control + 1u : (control - 0xBFu) * 256u;
-      const std::size_t n = std::min(want, size - i);
-      const std::string batch(reinterpret_cast<const char*>(data + i), n);
-      i += n;
       const std::size_t before = stream.size();
-      stream += batch;
-      packettest::Feed(*form.port, batch);
+      stream += step.batch;
+      packettest::Feed(*form.port, step.batch);
       if (m->Collector() == nullptr) {
         collecting = false;
       } else if (!collecting) {
@@ -90,4 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (m->BufferLength() > m->BufferCapacity()) Fail("length beyond capacity");
   }
   return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && data[0] == kConfiguredMark) return FuzzConfiguredDetectors(data + 1, size - 1);
+  return FuzzMainDetectors(data, size);
 }

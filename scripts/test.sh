@@ -3,7 +3,7 @@
 # end-to-end tests in the default build and again under the address+undefined
 # and thread sanitizers, the Windows build's tests under Wine, the Debian
 # package built and checked, the arm64 and armhf builds with all their tests
-# under qemu-user and their packages checked, then the fuzz target's corpus
+# under qemu-user and their packages checked, then each fuzz target's corpus
 # and a short fuzz run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."

@@ -43,7 +43,7 @@ cleanup() {
   [ -z "$watcher_pid" ] || kill "$watcher_pid" 2>/dev/null || true
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
   "$wine_test" down "$build"
-  rm -f "$WINEPREFIX/dosdevices/com1" "$work/COM1"
+  rm -f "$WINEPREFIX"/dosdevices/com* "$work/COM1"
   rmdir "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -52,7 +52,7 @@ trap 'exit 130' INT TERM HUP
 # Wine's desktop belongs to the display of the session that starts it.
 wineserver -w
 "$wine_test" up "$build" "$build/tests/win32/dd_wine_idle.exe"
-rm -f "$WINEPREFIX"/dosdevices/com*
+tests/win32/com-port.sh clear "$build"
 
 (
   tries=0
@@ -64,7 +64,7 @@ rm -f "$WINEPREFIX"/dosdevices/com*
     fi
     sleep 0.1
   done
-  ln -s "$(readlink "$work/COM1")" "$WINEPREFIX/dosdevices/com1"
+  tests/win32/com-port.sh map "$build" 1 "$(readlink "$work/COM1")"
   exec "$wine_test" exec "$build" "$build/app/Tarnel_DozeDodur.exe"
 ) &
 app_pid=$!

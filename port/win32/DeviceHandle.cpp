@@ -13,30 +13,12 @@ std::string DeviceNameFor(std::uint16_t number) {
   return name;
 }
 
-namespace {
-
 // Read and write, shared with nobody, an existing device, overlapped.
-HANDLE CreateExclusive(const std::string& path) {
-  return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
-}
-
-}  // namespace
-
 HANDLE OpenDeviceHandle(const std::string& path) {
-  const HANDLE device = CreateExclusive(path);
+  const HANDLE device = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (device == INVALID_HANDLE_VALUE) RaiseOpenError(path, GetLastError());
   return device;
-}
-
-bool ProbeDevice(const std::string& path) {
-  const HANDLE device = CreateExclusive(path);
-  if (device != INVALID_HANDLE_VALUE) {
-    CloseHandle(device);
-    return true;
-  }
-  // Held open by another program: it is there all the same.
-  return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 }  // namespace port

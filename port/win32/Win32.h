@@ -14,7 +14,7 @@ std::string SystemReason(DWORD error);
 [[noreturn]] void RaiseOpenError(const std::string& path, DWORD error);
 
 // DeviceHandle.cpp: opens a device for this program alone, for overlapped
-// input and output; raises the failure's exception. Also the probe's opening.
+// input and output; raises the failure's exception.
 HANDLE OpenDeviceHandle(const std::string& path);
 
 // LineSettings.cpp: queue sizes, framing, speed, modem lines, flow control and

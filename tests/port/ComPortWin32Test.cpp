@@ -8,6 +8,7 @@
 #include "port/SerialException.h"
 #include "port/win32/Win32.h"
 #include "tests/port/PtyPortFixture.h"
+#include "tests/support/PresentPorts.h"
 #include "tests/support/SettingsSeenByDevice.h"
 
 namespace port {
@@ -152,21 +153,49 @@ TEST(OpenErrors, EachSystemErrorRaisesItsExceptionWithTheSystemsText) {
   EXPECT_THROW(RaiseOpenError("\\\\.\\COM3", ERROR_GEN_FAILURE), EOpenFailed);
 }
 
-TEST_F(PtyPortTest, ProbeAnswersWithoutTouchingTheDevice) {
+TEST_F(PtyPortTest, ProbeOpensNothing) {
   port->SetBaud(38400);
   port->SetOpen(true);
   port->SetOpen(false);
   const auto before = SettingsSeenByDevice(pty);
+  const int byOpening = pty.Openings();
+  ASSERT_GT(byOpening, 0) << "the watch sees the port's own opening";
   EXPECT_TRUE(PortExists(kPtyPort));
   EXPECT_EQ(SettingsSeenByDevice(pty), before);
+  EXPECT_EQ(pty.Openings(), byOpening);
 
   port->SetOpen(true);
+  const int byReopening = pty.Openings();
   EXPECT_TRUE(PortExists(kPtyPort)) << "a port held open exists";
   EXPECT_TRUE(port->Open()) << "probing leaves the open port alone";
+  EXPECT_EQ(pty.Openings(), byReopening);
 
   EXPECT_FALSE(PortExists(0));
   EXPECT_FALSE(PortExists(kMissingPort));
   EXPECT_FALSE(PortExists(kUnmappedPort));
+}
+
+// What Windows lists as present is what is there, whether the device opens
+// or not; the port's name in any letter case, under any value name.
+TEST_F(PtyPortTest, ProbeBelievesThePortsWindowsListsAsPresent) {
+  struct TCase {
+    const char* valueName;
+    const char* listed;
+    std::uint16_t probed;
+    bool exists;
+  } cases[] = {
+      {"\\Device\\Serial0", "COM12", 12, true},
+      {"\\Device\\VCP0", "com12", 12, true},
+      {"\\Device\\Serial0", "COM12", 1, false},
+      {"\\Device\\Serial0", "COM1", 12, false},
+  };
+  testsupport::ClearPresentPorts();
+  EXPECT_FALSE(PortExists(kPtyPort)) << "linked, but not listed";
+  for (const TCase& c : cases) {
+    testsupport::ListPresentPort(c.valueName, c.listed);
+    EXPECT_EQ(PortExists(c.probed), c.exists) << c.listed << " listed, COM" << c.probed << " probed";
+    testsupport::UnlistPresentPort(c.valueName);
+  }
 }
 
 TEST(DeviceName, TheDeviceNamespaceForEveryNumber) {

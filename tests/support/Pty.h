@@ -76,7 +76,8 @@ private:
 std::string PortMapText(const std::vector<std::pair<std::uint16_t, std::string>>& entries);
 
 // Sets DOZEDODUR_PORTS for its lifetime and restores the former value after.
-// Under Wine: links each COM number of the text to its path instead.
+// Under Wine: links each COM number of the text to its path instead, and
+// lists the port as present, as Windows does, where the path is a device.
 class TScopedPortMap {
 public:
   explicit TScopedPortMap(const std::string& text);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/PresentPorts.h"
 #include "tests/support/Pty.h"
 #include "tests/support/SettingsSeenByDevice.h"
 
@@ -54,6 +55,7 @@ private:
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (socket_ == INVALID_SOCKET || connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
       throw std::runtime_error("pty bridge: cannot connect to port " + std::string(port));
+    ClearPresentPorts();
   }
 
   void SendAll(std::string_view bytes) {
@@ -67,6 +69,8 @@ private:
   std::mutex mutex_;
   SOCKET socket_ = INVALID_SOCKET;
 };
+
+std::string PresentPortValue(std::uint16_t number) { return "\\Device\\Serial" + std::to_string(number); }
 
 std::string FromHex(const std::string& hex) {
   std::string bytes;
@@ -93,6 +97,8 @@ void TPty::Write(std::string_view bytes) {
 }
 
 std::string TPty::ReadSent() { return FromHex(TBridge::Instance().Call("sent " + slavePath_)); }
+
+int TPty::Openings() const { return std::stoi(TBridge::Instance().Call("opens " + slavePath_)); }
 
 void TPty::HangUp() {
   TBridge::Instance().Call("hangup " + slavePath_);
@@ -128,20 +134,23 @@ TRepeatingWriter::~TRepeatingWriter() {
   }
 }
 
+// Windows lists a port as present while its device is there.
 TScopedPortMap::TScopedPortMap(const std::string& text) {
   std::istringstream entries(text);
   std::string entry;
   while (std::getline(entries, entry, ',')) {
     const std::size_t equals = entry.find('=');
     const auto number = static_cast<std::uint16_t>(std::stoi(entry.substr(3, equals - 3)));
-    TBridge::Instance().Call("link " + std::to_string(number) + " " + entry.substr(equals + 1));
+    const std::string target = TBridge::Instance().Call("link " + std::to_string(number) + " " + entry.substr(equals + 1));
     linked_.push_back(number);
+    if (target == "device") ListPresentPort(PresentPortValue(number), "COM" + std::to_string(number));
   }
 }
 
 TScopedPortMap::~TScopedPortMap() {
   for (std::uint16_t number : linked_) {
     try {
+      UnlistPresentPort(PresentPortValue(number));
       TBridge::Instance().Call("unlink " + std::to_string(number));
     } catch (const std::exception& e) {
       std::cerr << e.what() << '\n';

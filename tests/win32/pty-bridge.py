@@ -13,7 +13,12 @@ output line) and answers one command line at a time with "ok ..." or
   hangup PATH                 closes both ends: the device goes away
   repeat PATH PAUSE_US N + N bytes   writes the bytes over and over
   stop PATH                   ends the repeating
-  link COM PATH / unlink COM  maps \\\\.\\COMn to PATH in the Wine prefix
+  opens PATH                  how often the device was opened since "new"
+                              (openings in a row between two asks may count
+                              as one)
+  link COM PATH / unlink COM  maps \\\\.\\COMn to PATH in the Wine prefix;
+                              link answers "device" when PATH is one (the
+                              test then lists the port as Windows would)
 
 Ends on SIGTERM, removing its links and closing its terminals.
 """
@@ -21,10 +26,14 @@ import os
 import select
 import signal
 import socket
+import stat
 import sys
 import termios
 import threading
 import tty
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from opens import OpenWatch  # noqa: E402
 
 DOSDEVICES = os.path.join(os.environ["WINEPREFIX"], "dosdevices")
 SPEEDS = {getattr(termios, "B%d" % s): s for s in (1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200)}
@@ -38,6 +47,7 @@ FLAGS = {
 CSIZES = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
 
 terminals = {}  # slave path -> [master fd, slave fd]
+watches = {}  # slave path -> OpenWatch
 repeaters = {}  # slave path -> (thread, stop event)
 links = set()
 
@@ -47,7 +57,12 @@ def new():
     tty.setraw(slave)
     path = os.ttyname(slave)
     terminals[path] = [master, slave]
+    watches[path] = OpenWatch([path])
     return path
+
+
+def opens(path):
+    return str(watches[path].openings()[path])
 
 
 def write_all(fd, data):
@@ -105,6 +120,7 @@ def hangup(path):
     stop_repeating(path)
     for fd in terminals.pop(path):
         os.close(fd)
+    watches.pop(path).close()
 
 
 def link(number, target):
@@ -113,6 +129,10 @@ def link(number, target):
         os.remove(name)
     os.symlink(target, name)
     links.add(name)
+    try:
+        return "device" if stat.S_ISCHR(os.stat(target).st_mode) else "none"
+    except FileNotFoundError:
+        return "none"
 
 
 def unlink(number):
@@ -166,9 +186,10 @@ def answer(conn, words):
     if command == "stop":
         stop_repeating(args[0])
         return ""
+    if command == "opens":
+        return opens(args[0])
     if command == "link":
-        link(int(args[0]), args[1])
-        return ""
+        return link(int(args[0]), args[1])
     if command == "unlink":
         unlink(int(args[0]))
         return ""

@@ -1,7 +1,8 @@
 #!/bin/sh
 # End to end under Wine and Xvfb: the real Tarnel_DozeDodur.exe, driven by
 # our window driver, with the receiver simulator sending into a
-# pseudo-terminal linked as COM1.
+# pseudo-terminal mapped as COM1. A watch on each terminal counts who opens
+# it: listing the ports opens none of them.
 #   window-e2e.sh BUILD_DIR IDLE_EXE PROGRAM_EXE DRIVER_EXE RECEIVER_SIM
 # Run it under xvfb-run (ctest does), with no other Wine process of the
 # prefix left: Wine's desktop belongs to the display of the session that
@@ -21,13 +22,15 @@ export WINEPREFIX="$build/wineprefix"
 work=$(mktemp -d)
 app_pid=
 sim_pid=
+idle_pids=
+watch_pid=
 
 cleanup() {
   exec 3>&- 2>/dev/null || true
   "$here/wine-test.sh" down "$build"
   [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
-  [ -z "$sim_pid" ] || kill "$sim_pid" 2>/dev/null || true
-  rm -f "$WINEPREFIX/dosdevices/com1"
+  for pid in $sim_pid $idle_pids $watch_pid; do kill "$pid" 2>/dev/null || true; done
+  rm -f "$WINEPREFIX"/dosdevices/com*
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,39 +59,102 @@ end_program() {
   app_pid=
 }
 
+com_port() {  # map N DEVICE | unmap N | clear
+  action=$1
+  shift
+  "$here/com-port.sh" "$action" "$build" "$@" || fail "com-port.sh $action $* failed"
+}
+# Waits for the simulator's link and prints the device behind it.
+device_of() {  # link
+  tries=0
+  until [ -L "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "the simulator made no pseudo-terminal $1"
+    sleep 0.1
+  done
+  readlink "$1"
+}
+# A pseudo-terminal on which nothing is sent: a port that is there.
+start_idle_device() {  # name
+  "$simulator" --link "$work/$1" </dev/null >/dev/null 2>&1 &
+  idle_pids="$idle_pids $!"
+}
+# Counts from here on who opens each device: one line per opening.
+watch_openings() {  # device...
+  [ -z "$watch_pid" ] || kill "$watch_pid"
+  : >"$work/openings"
+  /usr/bin/python3 "$here/../support/opens.py" "$@" >"$work/openings" &
+  watch_pid=$!
+  tries=0
+  until grep -q '^watching$' "$work/openings"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "the watch for openings did not start"
+    sleep 0.1
+  done
+}
+openings() { grep -c -x -F "$1" "$work/openings" || true; }
+expect_unopened() {  # when, device...
+  when=$1
+  shift
+  for d in "$@"; do
+    [ "$(openings "$d")" -eq 0 ] || fail "$d was opened $when"
+  done
+}
+
 wineserver -w
 "$here/wine-test.sh" up "$build" "$idle"
+com_port clear
 
 instructions=$(printf '1.\tConnect the Tarnel to the serial port\nof your computer.\nWhite cable to pin 2 of the SUB-D9 connector.\nGreen cable to pin 5 of the SUB-D9 connector.\n2.\tChoose the correct COM port\n3.\tTurn on the supply voltage of the Tarnel\n4.\tRead the result\n\nThat it is.')
 not_available="COM-Port not available. Choose another."
 
 echo "== no port at all: instructions, \"Select Port\" with nothing to choose, the warning"
-rm -f "$WINEPREFIX"/dosdevices/com*
 start_program
 expect_box Informationen "$instructions"
 [ -z "$(drive dialog-entries 'Select Port')" ] || fail "the port dialog lists ports"
 drive press "Select Port"
 expect_box Warnung "$not_available"
 [ "$(drive text | tr -d '\r')" = "COM1" ] || fail "the selector does not show COM1"
-end_program
 
-echo "== a receiver on COM1"
+echo "== ports plugged in meanwhile: \"Select Port\" lists them and opens none"
+start_idle_device COM2
+start_idle_device COM3
+com2=$(device_of "$work/COM2")
+com3=$(device_of "$work/COM3")
+watch_openings "$com2" "$com3"
+com_port map 2 "$com2"
+com_port map 3 "$com3"
+# No port number yet: a text that names no port asks again.
+drive type x
+[ "$(drive dialog-entries 'Select Port' | tr -d '\r' | tr '\n' ' ')" = "COM2 COM3 " ] ||
+  fail "\"Select Port\" does not list COM2 and COM3"
+expect_unopened "while \"Select Port\" showed" "$com2" "$com3"
+drive press "Select Port"
+drive no-box Warnung 1
+[ "$(openings "$com2")" -gt 0 ] || fail "COM2, chosen, was not opened"
+expect_unopened "when COM2 was chosen" "$com3"
+end_program
+com_port unmap 2
+
+echo "== a receiver on COM1: dozedodur-check --list opens nothing, the window's start-up COM1 alone"
 mkfifo "$work/keys"
 "$simulator" --link "$work/COM1" --on-time 2 <"$work/keys" >"$work/simulator.log" 2>&1 &
 sim_pid=$!
 exec 3>"$work/keys"
-tries=0
-until [ -L "$work/COM1" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "the simulator made no pseudo-terminal"
-  sleep 0.1
-done
-device=$(readlink "$work/COM1")
-ln -s "$device" "$WINEPREFIX/dosdevices/com1"
+device=$(device_of "$work/COM1")
+com_port map 1 "$device"
+watch_openings "$device" "$com3"
+listed=$("$here/wine-test.sh" exec "$build" "$build/app/console/dozedodur-check.exe" --list | tr -d '\r' | tr '\n' ' ')
+[ "$listed" = 'COM1  \\.\COM1 COM3  \\.\COM3 ' ] || fail "dozedodur-check --list says \"$listed\""
+expect_unopened "by dozedodur-check --list" "$device" "$com3"
 start_program
-expect_box Informationen "$instructions"
-[ "$(drive entries | tr -d '\r')" = "COM1" ] || fail "COM1 is not the one entry"
+[ "$(drive box Informationen 60 | tr -d '\r')" = "$instructions" ] || fail "no instruction box"
+expect_unopened "while the instruction box showed" "$device" "$com3"
+drive press Informationen
+[ "$(drive entries | tr -d '\r' | tr '\n' ' ')" = "COM1 COM3 " ] || fail "COM1 and COM3 are not the entries"
 drive no-box Warnung 1
+[ "$(openings "$device")" -gt 0 ] || fail "COM1 was not opened"
+expect_unopened "at start-up" "$com3"
 
 # A receiver on for two seconds sends its power-up line and two RMC lines.
 power_up_4800() {

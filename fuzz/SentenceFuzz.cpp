@@ -1,0 +1,94 @@
+// Arbitrary bytes in arbitrary batches (FuzzSteps.h; a time-out step is
+// nothing here) through the sentence reader, as the live check feeds it: at
+// every verdict a new reader takes the bytes left, as after a rate change.
+//
+// Checked: a reader reads no byte past its batch (each batch is a buffer of
+// its own size, for the address sanitizer), reads only up to its verdict,
+// and proves a rate only when the last two lines it read, overlong ones
+// aside, are whole sentences ending in CR LF whose checksums hold.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/sentences/Sentence.h"
+#include "app/sentences/SentenceReader.h"
+#include "fuzz/FuzzSteps.h"
+
+namespace {
+
+using fuzzsteps::Fail;
+using sentences::TRateVerdict;
+
+// The checksum after the '*' matches the XOR between the lead character and
+// the '*', computed here on its own.
+bool ChecksumHolds(std::string_view line) {
+  const std::size_t lead = line.find_first_of("$!");
+  const std::size_t star = line.rfind('*');
+  if (lead == std::string_view::npos || star == std::string_view::npos || star < lead || star + 3 != line.size())
+    return false;
+  unsigned sum = 0;
+  for (std::size_t i = lead + 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+  const std::string hex = "0123456789ABCDEF";
+  auto digit = [&](char c) { return hex.find(static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c)); };
+  return digit(line[star + 1]) == (sum >> 4) && digit(line[star + 2]) == (sum & 15u);
+}
+
+// The lines of what a reader read, without their LF, CR kept.
+std::vector<std::string> Lines(const std::string& read) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t lf = read.find('\n'); lf != std::string::npos; lf = read.find('\n', from)) {
+    lines.push_back(read.substr(from, lf - from));
+    from = lf + 1;
+  }
+  return lines;
+}
+
+bool WholeSentence(const std::string& line) {
+  if (line.empty() || line.back() != '\r') return false;
+  const std::string_view text(line.data(), line.size() - 1);
+  return sentences::ReadLine(text).kind == sentences::TLineKind::kSentence && ChecksumHolds(text);
+}
+
+void CheckProof(const std::string& read) {
+  if (read.empty() || read.back() != '\n') Fail("a rate proven other than at the end of a line");
+  std::vector<std::string> lines = Lines(read);
+  int found = 0;
+  for (auto line = lines.rbegin(); line != lines.rend() && found < 2; ++line) {
+    const std::string_view text(line->data(), line->empty() ? 0 : line->size() - 1);
+    if (!line->empty() && sentences::ReadLine(text).kind == sentences::TLineKind::kOverlong) continue;
+    if (!WholeSentence(*line)) Fail("a rate proven without two whole sentences in a row");
+    ++found;
+  }
+  if (found < 2) Fail("a rate proven with fewer than two sentences");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  sentences::TSentenceReader reader;
+  std::string read;  // what the current reader has read
+  std::size_t i = 0;
+  while (i < size) {
+    const fuzzsteps::TStep step = fuzzsteps::NextStep(data, size, i);
+    std::size_t from = 0;
+    while (from < step.batch.size()) {
+      // A buffer of exactly the bytes left, so that a read past it is caught.
+      const std::vector<std::uint8_t> batch(step.batch.begin() + static_cast<std::ptrdiff_t>(from), step.batch.end());
+      const std::size_t taken = reader.Feed(batch.data(), batch.size());
+      if (taken > batch.size()) Fail("more bytes taken than given");
+      read.append(step.batch, from, taken);
+      from += taken;
+      if (reader.BytesRead() != read.size()) Fail("bytes read miscounted");
+      if (reader.Verdict() == TRateVerdict::kListening) {
+        if (taken != batch.size()) Fail("bytes left without a verdict");
+        continue;
+      }
+      if (reader.Verdict() == TRateVerdict::kProven) CheckProof(read);
+      reader = {};
+      read.clear();
+    }
+  }
+  return 0;
+}
