@@ -2,8 +2,9 @@
 # Builds everything and runs every test: unit, window, simulator and
 # end-to-end tests in the default build and again under the address+undefined
 # and thread sanitizers, the Windows build's tests under Wine, the Debian
-# package built and checked, then each fuzz target's corpus and a short fuzz
-# run. Installs missing Debian packages first.
+# package built and checked, the arm64 and armhf builds with all their tests
+# under qemu-user and their packages checked, then each fuzz target's corpus
+# and a short fuzz run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -14,6 +15,15 @@ for preset in default asan tsan windows; do
   ctest --preset "$preset"
 done
 echo "== package ==" >&2
-tests/package/check_package.sh "$(./scripts/package.sh | tail -n 1)"
+tests/package/check_package.sh "$(./scripts/package.sh | tail -n 1)" build/default/tools/receiver_sim
+# The Raspberry Pi's: cross-built, every test and the package's console check
+# run under qemu-user.
+for arch in arm64 armhf; do
+  echo "== $arch ==" >&2
+  cmake --preset "$arch" >/dev/null
+  cmake --build --preset "$arch"
+  ctest --preset "$arch"
+  tests/package/check_package.sh "$(./scripts/package.sh --arch "$arch" | tail -n 1)" build/default/tools/receiver_sim
+done
 echo "== fuzz ==" >&2
 ./scripts/fuzz-replay.sh

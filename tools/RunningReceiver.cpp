@@ -71,9 +71,18 @@ void RunningReceiver::Play(std::unique_lock<std::mutex>& lock, int rate, unsigne
 }
 
 void RunningReceiver::WriteLine(const std::string& text, int rate, bool isRmc) {
-  const std::optional<int> readerRate = output_.ReaderRate();
-  std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  if (readerRate && *readerRate != rate) bytes = ReadAtRate(text, rate, *readerRate);
+  // The reader may change its rate while the line is made (on a slow machine
+  // that takes a while): it is made again until it goes out at the reader's
+  // rate of the moment, as a real line reaches a port that has just switched.
+  std::optional<int> readerRate = output_.ReaderRate();
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    bytes = readerRate && *readerRate != rate ? ReadAtRate(text, rate, *readerRate)
+                                              : std::vector<std::uint8_t>(text.begin(), text.end());
+    const std::optional<int> now = output_.ReaderRate();
+    if (now == readerRate) break;
+    readerRate = now;
+  }
   // Stamped before the write: a reader cannot have the line any earlier.
   const auto written = Clock::now();
   try {

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
+
+#include "app/console/PlatformWords.h"
 
 namespace console {
 
-const char* const kCheckHelp = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
+namespace {
+
+const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
 
@@ -22,13 +28,12 @@ With --live the receiver stays on: the check listens to what it sends, at
 4800, 38400, 9600, 19200, 57600 and 115200 baud in turn, until two whole
 NMEA sentences in a row with good checksums prove a rate:
 
-  COM7 (/dev/ttyUSB1): NMEA at 38400 baud (!AIVDM, $GPRMC; 5 sentences)
+  COM7 ({device7}): NMEA at 38400 baud (!AIVDM, $GPRMC; 5 sentences)
 
 Options:
-  --port COMn|PATH   the port: a COM number of the port map (DOZEDODUR_PORTS,
-                     or the built-in table), or a device path such as
-                     /dev/ttyUSB0. Without it the only port found is used;
-                     with several found, they are listed and you choose.
+  --port COMn|PATH   the port: {port}.
+                     Without it the only port found is used; with several
+                     found, they are listed and you choose.
                      all: every port found at once (ports another program
                      holds are skipped, the holder named); the first port
                      whose power-up gives a verdict is named with it,
@@ -38,12 +43,12 @@ Options:
                      listen at each rate in turn, sending nothing
   --rates LIST       with --live, the rates to try, in order, from those
                      six, separated by commas: --rates 38400,4800
-  --watch            judge every power-up until Ctrl+C, SIGTERM or SIGHUP
+  --watch            judge every power-up until {stops}
   --json             one JSON object per verdict on standard output, and
                      nothing else there: {"port": "COM1", "device":
-                     "/dev/ttyUSB0", "baud": 4800, "ms_from_baud_line": 151}
+                     "{device1-json}", "baud": 4800, "ms_from_baud_line": 151}
                      (null when an RMC line came without a power-up line);
-                     with --live: {"port": "COM7", "device": "/dev/ttyUSB1",
+                     with --live: {"port": "COM7", "device": "{device7-json}",
                      "baud": 38400, "sentences": 5, "types": ["AIVDM",
                      "GPRMC"], "ms": 2310}
   --timeout SECONDS  give up when no power-up line has come for SECONDS
@@ -65,8 +70,25 @@ Exit codes:
   8    --live: a silent line, not a byte came (for 5 s, or until --timeout)
   9    --live: bytes but no NMEA at any rate tried: data and ground swapped,
        an RS-422 pair reversed, or a rate not tried
-  128+N  stopped by signal N before any verdict (Ctrl+C: 130)
+{stopped}
 )";
+
+}  // namespace
+
+std::string CheckHelp() {
+  const TPlatformWords& words = PlatformWords();
+  std::string text = kHelpText;
+  for (const auto& [token, value] : {std::pair<const char*, const char*>{"{port}", words.portOption},
+                                     {"{device1-json}", words.deviceJson1},
+                                     {"{device7-json}", words.deviceJson7},
+                                     {"{device7}", words.device7},
+                                     {"{stops}", words.stops},
+                                     {"{stopped}", words.stoppedExitCodes}}) {
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+      text.replace(at, std::strlen(token), value);
+  }
+  return text;
+}
 
 namespace {
 

@@ -27,6 +27,7 @@ struct TCheckOptions {
 // Throws std::invalid_argument with a message for the user.
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args);
 
-extern const char* const kCheckHelp;
+// The text of --help, in this system's words.
+std::string CheckHelp();
 
 }  // namespace console

@@ -6,7 +6,8 @@
 //
 // Create it before the port's threads start: on POSIX the signals are
 // blocked for the whole process from then on, and taken by the object's own
-// thread alone.
+// thread alone. Close the port before it goes: on Windows a closed console
+// window ends the process as soon as this object lets its handler return.
 #include <functional>
 #include <memory>
 

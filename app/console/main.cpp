@@ -15,6 +15,7 @@
 #include "app/console/ExitCodes.h"
 #include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/console/PlatformWords.h"
 #include "app/console/PowerUpAllPorts.h"
 #include "app/console/StopSignals.h"
 #include "app/console/Terminal.h"
@@ -53,15 +54,21 @@ public:
 int Check(const TCheckOptions& options, const TCheckPort& port) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
-  TConsoleCheck check(loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
+  std::optional<TConsoleCheck> check(std::in_place, loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
   // Before the port's threads start, so that they leave the signals alone.
-  TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
+  TStopSignals signals([&loop, &check](int signal) {
+    loop.Post([&check, signal] {
+      if (check) check->Stop(signal);
+    });
+  });
   try {
-    check.Open();
+    check->Open();
   } catch (...) {
     return ReportOpenFailure(std::cerr, port, std::current_exception());
   }
-  return check.Run();
+  const int exitCode = check->Run();
+  check.reset();  // the port is closed before the signals' handler lets go
+  return exitCode;
 }
 
 // A check of several ports at once (TLiveCheck, TPowerUpAllPorts), or of a
@@ -71,9 +78,16 @@ template <typename TPortsCheck>
 int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
-  TPortsCheck check(loop, std::move(ports), options, std::cout, std::cerr, IsTerminal(stderr));
-  TStopSignals signals([&loop, &check](int signal) { loop.Post([&check, signal] { check.Stop(signal); }); });
-  return check.Run();
+  std::optional<TPortsCheck> check(std::in_place, loop, std::move(ports), options, std::cout, std::cerr,
+                                   IsTerminal(stderr));
+  TStopSignals signals([&loop, &check](int signal) {
+    loop.Post([&check, signal] {
+      if (check) check->Stop(signal);
+    });
+  });
+  const int exitCode = check->Run();
+  check.reset();  // the ports are closed before the signals' handler lets go
+  return exitCode;
 }
 
 int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
@@ -100,9 +114,7 @@ int CheckOnePort(const TCheckOptions& options) {
   // No guessing among several ports, unless all are asked for.
   const std::vector<TCheckPort> found = FoundPorts();
   if (found.empty()) {
-    std::cerr << "dozedodur-check: no serial port found; name the device with --port PATH, or map it to a COM "
-                 "number in DOZEDODUR_PORTS"
-              << std::endl;
+    std::cerr << "dozedodur-check: no serial port found; " << PlatformWords().noPortHint << std::endl;
     return kExitNoSuchPort;
   }
   if (options.port)  // all
@@ -126,7 +138,7 @@ int main(int argc, char** argv) {
     return UsageError(e.what());
   }
   if (options.help) {
-    std::cout << kCheckHelp;
+    std::cout << CheckHelp();
     return kExitVerdict;
   }
   try {

@@ -16,6 +16,7 @@
 #include "app/platform/ScreenCursor.h"
 #include "app/win32/LogoPicture.h"
 #include "app/win32/MainWindowHandle.h"
+#include "app/win32/WindowDpi.h"
 #include "app/win32/resource.h"
 
 namespace win32 {
@@ -98,7 +99,7 @@ TForm1Window::TForm1Window(TForm1& form) : form_(form) {
   if (window_ == nullptr) throw std::runtime_error("cannot create the main window");
   SetMainWindowHandle(window_);
   CreateControls();
-  Layout(GetDpiForWindow(window_));
+  Layout(WindowDpi(window_));
   try {
     logo_ = DecodeJpegResource(IDR_LOGO);
   } catch (...) {

@@ -84,6 +84,10 @@ void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& set
   // output: the port has sent none.
   if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSAFLUSH, &t) != 0)
     throw ESetupFailed(path + ": applying the line settings failed: " + SystemReason(errno));
+  // What came before was read with other settings, or while the port was not
+  // open at all (a pseudo-terminal keeps it, a real port does not): dropped.
+  if (tcflush(fd, TCIFLUSH) != 0)
+    throw ESetupFailed(path + ": dropping the bytes read before the line settings failed: " + SystemReason(errno));
 
   SetModemLine(fd, path, TIOCM_DTR, settings.dtr);
   SetModemLine(fd, path, TIOCM_RTS, settings.rts);

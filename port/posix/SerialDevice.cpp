@@ -3,10 +3,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <iostream>
-#include <thread>
+#include <optional>
 
+#include "port/DispatcherThread.h"
 #include "port/SerialException.h"
 #include "port/posix/DeviceClaim.h"
 #include "port/posix/Posix.h"
@@ -21,8 +21,7 @@ struct TSerialDevice::TImpl {
   int wakeRead = -1;
   int wakeWrite = -1;
   std::atomic<bool> stop{false};
-  std::atomic<bool> finished{false};
-  std::thread thread;
+  std::optional<TDispatcherThread> thread;
 
   TImpl(std::string devicePath, TComDispatcher& d) : path(std::move(devicePath)), dispatcher(d) {}
 
@@ -34,6 +33,7 @@ struct TSerialDevice::TImpl {
   }
 
   ~TImpl() {
+    thread.reset();  // before the descriptors it reads
     if (wakeRead >= 0) close(wakeRead);
     if (wakeWrite >= 0) close(wakeWrite);
     if (fd >= 0) CloseExclusive(fd, path);
@@ -53,39 +53,15 @@ TSerialDevice::TSerialDevice(std::string path, const TLineSettings& settings, TC
   d.wakeRead = wake[0];
   d.wakeWrite = wake[1];
 
-  try {
-    d.thread = std::thread([&d] {
-      // Known before the first notice, which may come before the
-      // constructor below has returned.
-      d.dispatcher.SetThreadId(std::this_thread::get_id());
-      try {
-        RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher, d.stop);
-      } catch (const std::exception& e) {
-        std::cerr << "port: " << d.path << ": the dispatcher thread stopped: " << e.what() << '\n';
-      }
-      d.finished = true;
-    });
-  } catch (const std::system_error& e) {
-    throw EOpenFailed(d.path + ": starting the dispatcher thread failed: " + e.what());
-  }
-  dispatcher.SetThreadId(d.thread.get_id());
-  dispatcher.SetWaker([&d] { d.WakeUp(); });
+  d.thread.emplace(
+      d.path, d.dispatcher, [&d] { RunDeviceReader(d.fd, d.wakeRead, d.path, d.dispatcher, d.stop); },
+      [&d] {
+        d.stop = true;
+        d.WakeUp();
+      },
+      [&d] { d.WakeUp(); });
 }
 
-TSerialDevice::~TSerialDevice() {
-  TImpl& d = *impl_;
-  if (std::this_thread::get_id() == d.thread.get_id()) {
-    std::cerr << "port: " << d.path << ": a port cannot be closed from its own notice handler\n";
-    std::abort();
-  }
-  d.stop = true;
-  d.WakeUp();
-  // The thread may be waiting for a hand-over to this thread: serve it while
-  // waiting.
-  WaitServing([&d] { return d.finished.load(); });
-  d.thread.join();
-  d.dispatcher.SetWaker({});
-  d.dispatcher.SetThreadId(std::thread::id());
-}
+TSerialDevice::~TSerialDevice() = default;
 
 }  // namespace port

@@ -1,152 +1,181 @@
 #include <algorithm>
-#include <array>
+#include <iostream>
+#include <set>
+#include <string>
 
+#include "port/win32/Overlapped.h"
 #include "port/win32/Win32.h"
 
 namespace port {
 
 namespace {
 
-enum class TStep { kNothingQueued, kRead, kStopped, kDeviceGone };
+// Drivers whose wait ends at once with nothing to read (Wine's on a
+// pseudo-terminal, some virtual ports) would keep the thread busy: after such
+// an empty round the next wait starts only after a pause that doubles up to
+// kIdlePauseMaxMs. Meanwhile the queue is looked at every kQueueLookMs, far
+// cheaper than a wait; bytes end the pause.
+constexpr DWORD kIdlePauseMaxMs = 400;
+constexpr DWORD kQueueLookMs = kPassIntervalMs;
 
-std::string Reason(const char* what, DWORD error) { return std::string(what) + ": " + SystemReason(error); }
-
-// An overlapped operation of the device, waited for together with the stop
-// event. When stop comes first the operation is cancelled and waited for, so
-// that nothing it writes to outlives it.
-class TOverlapped {
+class TIdlePause {
 public:
-  explicit TOverlapped(HANDLE device) : device_(device) {
-    overlapped_.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  void Empty() { ms_ = ms_ == 0 ? 1 : std::min(2 * ms_, kIdlePauseMaxMs); resumeAt_ = GetTickCount64() + ms_; }
+  void Busy() { ms_ = 0; resumeAt_ = 0; }
+  // Milliseconds left, 0 when over.
+  DWORD Left() const {
+    const ULONGLONG now = GetTickCount64();
+    return now >= resumeAt_ ? 0 : static_cast<DWORD>(resumeAt_ - now);
   }
-  ~TOverlapped() {
-    if (pending_) Cancel();
-    if (overlapped_.hEvent != nullptr) CloseHandle(overlapped_.hEvent);
-  }
-  TOverlapped(const TOverlapped&) = delete;
-  TOverlapped& operator=(const TOverlapped&) = delete;
-
-  bool Valid() const { return overlapped_.hEvent != nullptr; }
-  OVERLAPPED* Start() {
-    ResetEvent(overlapped_.hEvent);
-    pending_ = true;
-    return &overlapped_;
-  }
-  // After the call that Start() went to: false when it failed at once, with
-  // its error in error_.
-  bool Started(BOOL ok) {
-    error_ = ok ? ERROR_SUCCESS : GetLastError();
-    if (ok || error_ == ERROR_IO_PENDING) return true;
-    pending_ = false;
-    return false;
-  }
-  HANDLE Event() const { return overlapped_.hEvent; }
-  bool Pending() const { return pending_; }
-  // The result of the operation whose event is set: true, or false with
-  // error_ set. It waits, since Wine sets the event of a serial wait a moment
-  // before it writes the wait's result.
-  bool Finish(DWORD& count) {
-    pending_ = false;
-    const BOOL ok = GetOverlappedResult(device_, &overlapped_, &count, TRUE);
-    error_ = ok ? ERROR_SUCCESS : GetLastError();
-    return ok;
-  }
-  void Cancel() {
-    DWORD ignored = 0;
-    CancelIo(device_);
-    GetOverlappedResult(device_, &overlapped_, &ignored, TRUE);
-    pending_ = false;
-  }
-  DWORD Error() const { return error_; }
 
 private:
-  HANDLE device_;
-  OVERLAPPED overlapped_{};
-  bool pending_ = false;
-  DWORD error_ = ERROR_SUCCESS;
+  DWORD ms_ = 0;
+  ULONGLONG resumeAt_ = 0;
 };
+
+// The reader's state and its answers to the driver, for one open device.
+class TReader {
+public:
+  TReader(TCommDriver& driver, HANDLE device, HANDLE stop, HANDLE wake, const std::string& path,
+          TComDispatcher& dispatcher)
+      : driver_(driver),
+        device_(device),
+        stop_(stop),
+        wake_(wake),
+        path_(path),
+        dispatcher_(dispatcher),
+        // Clearing the mask is what completes a pending wait on every driver.
+        wait_(driver, device, path, "the wait for data", [this] { driver_.SetCommMask(device_, 0); }),
+        read_(driver, device, path, "a read", nullptr) {}
+
+  void Run();
+
+private:
+  enum class TRead { kNothing, kBytes, kStopped };
+
+  void StartWait();
+  TRead ReadQueued();
+  // A failed call: the device-gone errors end reading, once; any other is
+  // told once and the loop goes on.
+  void Failed(const char* what, DWORD error);
+
+  TCommDriver& driver_;
+  HANDLE device_;
+  HANDLE stop_;
+  HANDLE wake_;
+  const std::string& path_;
+  TComDispatcher& dispatcher_;
+  TOverlapped wait_;
+  TOverlapped read_;
+  TIdlePause pause_;
+  // A device that is gone is no longer waited for nor read, so that its
+  // failures cannot make the loop spin; the passes go on, and with them the
+  // timer triggers.
+  bool deviceGone_ = false;
+  std::set<std::string> told_;
+};
+
+void TReader::Failed(const char* what, DWORD error) {
+  const std::string reason = std::string(what) + ": " + SystemReason(error);
+  if (DeviceGoneError(error)) {
+    if (!deviceGone_) dispatcher_.DeviceGone(path_, reason);
+    deviceGone_ = true;
+  } else if (told_.insert(std::string(what) + std::to_string(error)).second) {
+    std::cerr << "port: " << path_ << ": " << reason << " (reading goes on)\n";
+  }
+}
+
+void TReader::StartWait() {
+  if (wait_.Started(driver_.WaitCommEvent(device_, &wait_.Memory().mask, wait_.Start()))) return;
+  Failed("waiting for data", wait_.Error());
+  pause_.Empty();
+}
 
 // Reads what the driver's queue holds, as far as the ring has room. The read
 // returns at once with the queued bytes (ReadIntervalTimeout MAXDWORD); Wine
 // keeps it pending until data is there, which it is.
-TStep ReadQueued(HANDLE device, HANDLE stop, TOverlapped& read, std::array<std::uint8_t, kRingSize>& buffer,
-                 const std::string& path, TComDispatcher& dispatcher) {
-  auto gone = [&](const char* what, DWORD error) {
-    dispatcher.DeviceGone(path, Reason(what, error));
-    return TStep::kDeviceGone;
-  };
+TReader::TRead TReader::ReadQueued() {
   DWORD errors = 0;
   COMSTAT status{};
-  if (!ClearCommError(device, &errors, &status)) return gone("reading the queue state", GetLastError());
-  const DWORD wanted = std::min<DWORD>(status.cbInQue, static_cast<DWORD>(dispatcher.RingFree()));
-  if (wanted == 0) return TStep::kNothingQueued;
+  DWORD wanted = static_cast<DWORD>(dispatcher_.RingFree());
+  if (driver_.ClearCommError(device_, &errors, &status)) {
+    wanted = std::min<DWORD>(status.cbInQue, wanted);
+  } else {
+    // Some virtual ports refuse the queue state and read all the same: the
+    // read then takes what is there.
+    Failed("reading the queue state", GetLastError());
+    if (deviceGone_) return TRead::kNothing;
+  }
+  if (wanted == 0) return TRead::kNothing;
 
   DWORD count = 0;
-  if (!read.Started(ReadFile(device, buffer.data(), wanted, nullptr, read.Start())))
-    return gone("reading", read.Error());
-  const HANDLE waits[2] = {stop, read.Event()};
-  if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return TStep::kStopped;
+  if (!read_.Started(driver_.ReadFile(device_, read_.Memory().bytes.data(), wanted, read_.Start()))) {
+    Failed("reading", read_.Error());
+    return TRead::kNothing;
+  }
+  const HANDLE waits[2] = {stop_, read_.Event()};
+  if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return TRead::kStopped;
   // A time-out still counts its bytes: Wine reports it as ERROR_TIMEOUT.
-  if (!read.Finish(count) && read.Error() != ERROR_TIMEOUT) return gone("reading", read.Error());
-  dispatcher.Receive(buffer.data(), static_cast<int>(count));
-  return TStep::kRead;
+  if (!read_.Finish(count) && read_.Error() != ERROR_TIMEOUT) {
+    Failed("reading", read_.Error());
+    return TRead::kNothing;
+  }
+  if (count == 0) return TRead::kNothing;
+  dispatcher_.Receive(read_.Memory().bytes.data(), static_cast<int>(count));
+  return TRead::kBytes;
 }
 
-}  // namespace
-
-void RunDeviceReader(HANDLE device, HANDLE stop, HANDLE wake, const std::string& path, TComDispatcher& dispatcher) {
-  // Declared before the operations that write to them: a pending operation
-  // is cancelled and waited for before these go.
-  std::array<std::uint8_t, kRingSize> buffer;
-  DWORD mask = 0;
-  TOverlapped wait(device);
-  TOverlapped read(device);
-  // A device that is gone is no longer waited for nor read, so that its
-  // failures cannot make the loop spin; the passes go on, and with them the
-  // timer triggers.
-  bool deviceGone = false;
-  auto gone = [&](const char* what, DWORD error) {
-    deviceGone = true;
-    dispatcher.DeviceGone(path, Reason(what, error));
-  };
-  if (!wait.Valid() || !read.Valid()) {
-    gone("creating the wait events", GetLastError());
-  } else if (!SetCommMask(device, EV_RXCHAR)) {
-    gone("asking for receive events", GetLastError());
+void TReader::Run() {
+  if (!wait_.Valid() || !read_.Valid()) {
+    Failed("creating the wait events", GetLastError());
+  } else if (!driver_.SetCommMask(device_, EV_RXCHAR)) {
+    Failed("asking for receive events", GetLastError());
   }
-  // While bytes keep coming, the queue is read again at once instead of
-  // waiting for the next receive event.
-  bool keepReading = false;
+  // Bytes may still be queued that no receive event will announce again:
+  // the queue is read again at once until it is empty.
+  bool queueUnread = false;
   for (;;) {
-    if (!deviceGone && !wait.Pending() && !wait.Started(WaitCommEvent(device, &mask, wait.Start())))
-      gone("waiting for data", wait.Error());
-    // Asleep until bytes come, a wake-up is asked for or a trigger falls due.
-    const int due = keepReading ? 0 : dispatcher.MillisecondsUntilNextDue();
-    const HANDLE waits[3] = {stop, wake, wait.Event()};
-    const DWORD woken =
-        WaitForMultipleObjects(wait.Pending() ? 3 : 2, waits, FALSE, due < 0 ? INFINITE : static_cast<DWORD>(due));
+    if (!deviceGone_ && !wait_.Pending() && pause_.Left() == 0) StartWait();
+    // Asleep until bytes come, a wake-up is asked for, a trigger falls due
+    // or the pause after an empty round is over.
+    DWORD sleep = INFINITE;
+    if (const int due = dispatcher_.MillisecondsUntilNextDue(); due >= 0) sleep = static_cast<DWORD>(due);
+    if (queueUnread && dispatcher_.RingFree() > 0) sleep = 0;
+    if (!deviceGone_ && !wait_.Pending()) sleep = std::min({sleep, pause_.Left(), kQueueLookMs});
+    const HANDLE waits[3] = {stop_, wake_, wait_.Event()};
+    const DWORD woken = WaitForMultipleObjects(wait_.Pending() ? 3 : 2, waits, FALSE, sleep);
     if (woken == WAIT_OBJECT_0) return;
     if (woken == WAIT_FAILED) {
-      gone("waiting failed", GetLastError());
+      Failed("waiting failed", GetLastError());
       Sleep(kPassIntervalMs);
     }
     if (woken == WAIT_OBJECT_0 + 2) {
       // Wine ends every wait on a pseudo-terminal as aborted, data or not;
       // either way the queue tells.
       DWORD ignored = 0;
-      if (!wait.Finish(ignored) && wait.Error() != ERROR_OPERATION_ABORTED) gone("waiting for data", wait.Error());
+      if (!wait_.Finish(ignored) && wait_.Error() != ERROR_OPERATION_ABORTED) Failed("waiting for data", wait_.Error());
     }
     // With the ring full the device is not read: the bytes wait in the
-    // driver's queue.
-    keepReading = false;
-    if (!deviceGone && dispatcher.RingFree() > 0) {
-      const TStep step = ReadQueued(device, stop, read, buffer, path, dispatcher);
-      if (step == TStep::kStopped) return;
-      deviceGone = deviceGone || step == TStep::kDeviceGone;
-      keepReading = step == TStep::kRead;
+    // driver's queue until the pass has made room.
+    queueUnread = dispatcher_.RingFree() == 0;
+    if (!deviceGone_ && !queueUnread) {
+      const TRead read = ReadQueued();
+      if (read == TRead::kStopped) return;
+      queueUnread = read == TRead::kBytes;
+      if (queueUnread)
+        pause_.Busy();
+      else if (woken == WAIT_OBJECT_0 + 2)
+        pause_.Empty();
     }
-    dispatcher.Pass();
+    dispatcher_.Pass();
   }
+}
+
+}  // namespace
+
+void RunDeviceReader(TCommDriver& driver, HANDLE device, HANDLE stop, HANDLE wake, const std::string& path,
+                     TComDispatcher& dispatcher) {
+  TReader(driver, device, stop, wake, path, dispatcher).Run();
 }
 
 }  // namespace port

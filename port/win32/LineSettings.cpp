@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include "port/SerialException.h"
 #include "port/win32/Win32.h"
 
@@ -29,8 +31,8 @@ BYTE StopBitsCode(TStopBits stopBits) {
 
 // Devices without modem lines (a pseudo-terminal under Wine among them)
 // refuse the request; they are accepted as they are.
-void RaiseModemLine(HANDLE device, const std::string& path, DWORD function, const char* what) {
-  if (EscapeCommFunction(device, function)) return;
+void RaiseModemLine(TCommDriver& driver, HANDLE device, const std::string& path, DWORD function, const char* what) {
+  if (driver.EscapeCommFunction(device, function)) return;
   const DWORD error = GetLastError();
   if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return;
   throw ESetupFailed(path + ": raising " + what + " failed: " + SystemReason(error));
@@ -61,28 +63,36 @@ void MakeDcb(DCB& dcb, const TLineSettings& settings) {
                                                            : RTS_CONTROL_DISABLE;
   dcb.fInX = settings.swFlow == swfReceive || settings.swFlow == swfBoth;
   dcb.fOutX = settings.swFlow == swfTransmit || settings.swFlow == swfBoth;
+  // Some drivers hand back a block whose flow characters are all 0, and
+  // some on-board UARTs refuse it as it is: XON and XOFF must differ.
+  dcb.XonChar = 0x11;
+  dcb.XoffChar = 0x13;
 }
 
-void ApplyLineSettings(HANDLE device, const std::string& path, const TLineSettings& settings) {
-  if (!SetupComm(device, static_cast<DWORD>(settings.inSize), static_cast<DWORD>(settings.outSize)))
-    Fail(path, "setting the queue sizes");
+void ApplyLineSettings(TCommDriver& driver, HANDLE device, const std::string& path, const TLineSettings& settings) {
+  // Queue sizes are a wish that drivers may ignore or refuse: the port
+  // works with the driver's own.
+  if (!driver.SetupComm(device, static_cast<DWORD>(settings.inSize), static_cast<DWORD>(settings.outSize)))
+    std::cerr << "port: " << path << ": the driver kept its own queue sizes: " << SystemReason(GetLastError())
+              << '\n';
 
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(device, &dcb)) Fail(path, "reading the line settings");
+  if (!driver.GetCommState(device, &dcb)) Fail(path, "reading the line settings");
   MakeDcb(dcb, settings);
-  if (!SetCommState(device, &dcb)) Fail(path, "applying the line settings");
+  if (!driver.SetCommState(device, &dcb)) Fail(path, "applying the line settings");
 
   // A read returns at once with what the driver holds: the dispatcher
   // thread reads only what the queue state announces.
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;
-  if (!SetCommTimeouts(device, &timeouts)) Fail(path, "setting the read time-outs");
+  if (!driver.SetCommTimeouts(device, &timeouts)) Fail(path, "setting the read time-outs");
 
   // Raised once more on their own: some drivers take the control block's
-  // line states only at the next change.
-  if (settings.dtr) RaiseModemLine(device, path, SETDTR, "DTR");
-  if (settings.rts) RaiseModemLine(device, path, SETRTS, "RTS");
+  // line states only at the next change. A line that the handshake drives
+  // is the driver's: it refuses the request.
+  if (settings.dtr && (settings.hwFlow & hfControlDTR) == 0) RaiseModemLine(driver, device, path, SETDTR, "DTR");
+  if (settings.rts && (settings.hwFlow & hfControlRTS) == 0) RaiseModemLine(driver, device, path, SETRTS, "RTS");
 }
 
 }  // namespace port

@@ -34,4 +34,26 @@ void RaiseOpenError(const std::string& path, DWORD error) {
   }
 }
 
+bool DeviceGoneError(DWORD error) {
+  // Not in every SDK's headers.
+  constexpr DWORD kNoSuchDevice = 433;
+  switch (error) {
+    // What drivers answer once their adapter is unplugged or stopped.
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_GEN_FAILURE:
+    case ERROR_DEVICE_REMOVED:
+    case kNoSuchDevice:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_INVALID_HANDLE:
+    // Wine's, once the terminal's other end has gone.
+    case ERROR_NOT_READY:
+    case ERROR_BROKEN_PIPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace port

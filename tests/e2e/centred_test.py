@@ -44,22 +44,34 @@ def main():
                 return None
             return [int(v) for v in extents.groups()], [int(v.group(1)) for v in values]
 
-        # The window may be moved once more when its frame has come: wait
-        # until it is where it stays.
-        def settled():
-            first = framed_geometry()
-            time.sleep(0.3)
-            return first if first and first == framed_geometry() else None
-
-        (left, right, top, bottom), (x, y, width, height) = wait_for("the window's frame", settled)
         screen = re.search(r"dimensions:\s+(\d+)x(\d+)", output("xdpyinfo"))
         screen_w, screen_h = int(screen.group(1)), int(screen.group(2))
-        outer_w, outer_h = width + left + right, height + top + bottom
-        frame_x, frame_y = x - left, y - top
-        expected = ((screen_w - outer_w) // 2, (screen_h - outer_h) // 2)
-        print(f"centred: frame {outer_w}x{outer_h} at {frame_x},{frame_y}; centred would be {expected}")
-        if abs(frame_x - expected[0]) > 1 or abs(frame_y - expected[1]) > 1:
-            sys.exit("centred: the window's frame is not centred on the screen")
+        seen = []
+
+        # The window is moved once more when its frame has come, which on a
+        # slow machine may be a second or more after it shows: wait for it.
+        def centred():
+            geometry = framed_geometry()
+            if not geometry:
+                return False
+            (left, right, top, bottom), (x, y, width, height) = geometry
+            outer_w, outer_h = width + left + right, height + top + bottom
+            frame_x, frame_y = x - left, y - top
+            expected = ((screen_w - outer_w) // 2, (screen_h - outer_h) // 2)
+            seen[:] = [f"centred: frame {outer_w}x{outer_h} at {frame_x},{frame_y}; centred would be {expected}"]
+            return abs(frame_x - expected[0]) <= 1 and abs(frame_y - expected[1]) <= 1
+
+        end = time.monotonic() + DEADLINE_S
+        while not centred():
+            if time.monotonic() > end:
+                sys.exit(f"{seen[0] if seen else 'centred: no frame'}\n"
+                         f"centred: the window's frame is not centred on the screen after {DEADLINE_S} s")
+            time.sleep(0.1)
+        print(seen[0])
+        # And it stays there.
+        time.sleep(0.5)
+        if not centred():
+            sys.exit(f"{seen[0]}\ncentred: the window left the centre")
     finally:
         if window:
             window.terminate()

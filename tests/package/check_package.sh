@@ -1,11 +1,14 @@
 #!/bin/sh
 # Checks the Debian package that scripts/package.sh built: its name, its
 # files, its computed dependencies, lintian with no errors, the menu entry
-# valid, the manual pages readable, and the console check runnable from the
-# package's own files.
-# Usage: check_package.sh PACKAGE.deb
+# valid, the manual pages readable, every binary built for the package's
+# architecture, and the console check run from the package's own files: its
+# help, and one 4800-baud verdict on the receiver simulator. A Raspberry Pi's
+# package runs under qemu-user with the target's libraries of this machine.
+# Usage: check_package.sh PACKAGE.deb SIMULATOR
 set -eu
 deb=$1
+simulator=$2
 fail() { echo "package: FAILED: $*" >&2; exit 1; }
 
 name=$(basename "$deb")
@@ -47,5 +50,48 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
-"$root/usr/bin/dozedodur-check" --help | grep -q "Exit codes" || fail "the packaged dozedodur-check gives no help"
+
+case "$arch" in
+  amd64) machine="Advanced Micro Devices X86-64" emulator="" ;;
+  arm64) machine="AArch64" emulator=qemu-aarch64-static ;;
+  armhf) machine="ARM" emulator=qemu-arm-static ;;
+  *) fail "no check knows architecture $arch" ;;
+esac
+for binary in "$root"/usr/bin/*; do
+  seen=$(LC_ALL=C readelf -h "$binary" | sed -n 's/^ *Machine: *//p')
+  [ "$seen" = "$machine" ] || fail "$(basename "$binary") is built for $seen, not $machine"
+done
+# armhf is the hard-float ABI: a soft-float binary would not start on it.
+if [ "$arch" = armhf ]; then
+  LC_ALL=C readelf -h "$root/usr/bin/dozedodur-check" | grep -q "hard-float ABI" || fail "dozedodur-check is not hard-float"
+fi
+
+check="$emulator $root/usr/bin/dozedodur-check"
+$check --help | grep -q "Exit codes" || fail "the packaged dozedodur-check gives no help"
+
+# One power-up of a 4800-baud receiver: the simulator's keys come through a
+# FIFO, its pseudo-terminal is mapped as COM1.
+mkfifo "$root/keys"
+"$simulator" --link "$root/COM1" --on-time 1 <"$root/keys" >/dev/null 2>&1 &
+simulator_pid=$!
+exec 3>"$root/keys"
+trap 'exec 3>&-; kill "$simulator_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
+tries=0
+until [ -L "$root/COM1" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -le 200 ] || fail "the simulator made no pseudo-terminal"
+  sleep 0.1
+done
+DOZEDODUR_PORTS="COM1=$(readlink "$root/COM1")" DOZEDODUR_LOCK_DIR="$root" \
+  $check --port COM1 --timeout 60 >"$root/verdict" 2>"$root/said" &
+check_pid=$!
+tries=0
+until grep -q "Switch the receiver off and on" "$root/said"; do
+  tries=$((tries + 1))
+  [ "$tries" -le 300 ] || fail "the packaged dozedodur-check did not start listening: $(cat "$root/said")"
+  sleep 0.1
+done
+printf 4 >&3
+wait "$check_pid" || fail "the packaged dozedodur-check ended with code $?: $(cat "$root/said")"
+[ "$(cat "$root/verdict")" = "Baud-Rate = 4.800 bd" ] || fail "the packaged dozedodur-check said: $(cat "$root/verdict")"
 echo "package: $name passes" >&2

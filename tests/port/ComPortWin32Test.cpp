@@ -3,7 +3,12 @@
 // Wine lets a second program open a port that is held (Windows refuses it
 // with ERROR_ACCESS_DENIED), so the exception for each system error is
 // checked on its own, in a table.
+#include <winternl.h>
+
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <vector>
 
 #include "port/SerialException.h"
 #include "port/win32/Win32.h"
@@ -173,6 +178,56 @@ TEST_F(PtyPortTest, ProbeOpensNothing) {
   EXPECT_FALSE(PortExists(0));
   EXPECT_FALSE(PortExists(kMissingPort));
   EXPECT_FALSE(PortExists(kUnmappedPort));
+}
+
+// The handles this process holds. Wine answers GetProcessHandleCount with 0:
+// its entries in the system's handle table are counted instead.
+DWORD HandleCount() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
+  std::vector<unsigned char> table(1 << 20);
+  ULONG needed = 0;
+  while (NtQuerySystemInformation(SystemHandleInformation, table.data(), static_cast<ULONG>(table.size()),
+                                  &needed) == static_cast<NTSTATUS>(0xC0000004L))  // too small
+    table.resize(table.size() * 2);
+  const auto* handles = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(table.data());
+  for (ULONG i = 0; i < handles->Count; ++i)
+    if (handles->Handle[i].OwnerPid == GetCurrentProcessId()) ++count;
+  return count;
+}
+
+// Closing ends the dispatcher thread's pending wait on every driver; with
+// Wine's waits that block, a close that relied on CancelIo alone never
+// returned. Each way of closing, over and over, with no handle left behind.
+TEST_F(PtyPortTest, ClosingOverAndOverNeverHangsNorLeavesAHandle) {
+  constexpr std::uint16_t kOtherPort = 11;
+  testsupport::TPty other;
+  testsupport::TScopedPortMap otherMap{testsupport::PortMapText({{kOtherPort, other.SlavePath()}})};
+  struct TCase {
+    const char* name;
+    bool streaming;
+    bool changingPort;
+  };
+  for (const TCase& c : {TCase{"a wait pending", false, false}, TCase{"bytes streaming in", true, false},
+                         TCase{"changing port", true, true}}) {
+    SCOPED_TRACE(c.name);
+    std::optional<testsupport::TRepeatingWriter> writer;
+    if (c.streaming) writer.emplace(pty, "$GPRMC,120000,A*00\r\n", std::chrono::microseconds(500));
+    DWORD before = 0;
+    for (int round = 0; round < 200; ++round) {
+      // Counted once Wine's own lazily made handles are there.
+      if (round == 10) before = HandleCount();
+      port->SetComNumber(c.changingPort && round % 2 == 1 ? kOtherPort : kPtyPort);
+      port->SetOpen(true);
+      ASSERT_TRUE(port->Open());
+      port->SetOpen(false);
+    }
+    const DWORD after = HandleCount();
+    std::cout << c.name << ": " << before << " handles after 10 closings, " << after << " after 200\n";
+    // Wine makes a handle of its own now and then; one left behind by each
+    // closing would show as 190 more.
+    EXPECT_LE(after, before + 5);
+  }
 }
 
 // What Windows lists as present is what is there, whether the device opens

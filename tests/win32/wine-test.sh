@@ -6,6 +6,9 @@
 #   wine-test.sh down BUILD_DIR          ends IDLE_EXE
 #   wine-test.sh exec BUILD_DIR EXE ARGS runs EXE alone (a program, a driver)
 # Every Wine process runs where no serial device of this machine is visible.
+# With DOZEDODUR_BLOCKING_WAITS naming the library built from
+# BlockingWaits.cpp, serial waits block as a Windows driver's do; without it,
+# Wine ends every wait at once, as some virtual-port drivers do.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 command=$1
@@ -14,6 +17,13 @@ shift 2
 
 export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 idle_pid_file="$build/wine-idle.pid"
+if [ -n "${DOZEDODUR_BLOCKING_WAITS:-}" ]; then
+  [ -f "$DOZEDODUR_BLOCKING_WAITS" ] || {
+    echo "wine-test: $DOZEDODUR_BLOCKING_WAITS is missing: build the default preset first" >&2
+    exit 1
+  }
+  export LD_PRELOAD="$DOZEDODUR_BLOCKING_WAITS"
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   namespace="--mount"

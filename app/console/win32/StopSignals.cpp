@@ -13,7 +13,8 @@ namespace console {
 // The system calls the console's control handler on a thread of its own.
 // For a closed console window, a log-off or a shutdown it ends the process
 // as soon as the handler returns, so the handler waits there until the
-// program has let go of its port (the system allows it a few seconds).
+// program has let go of its port (the system allows it a few seconds): the
+// program closes its port before this object goes.
 namespace {
 
 struct TControl {
@@ -54,11 +55,17 @@ TStopSignals::TStopSignals(std::function<void(int signal)> onStop) : impl_(std::
 }
 
 TStopSignals::~TStopSignals() {
-  SetConsoleCtrlHandler(OnControl, FALSE);
   TControl& d = impl_->control;
-  std::lock_guard lock(d.mutex);
-  d.ending = true;
-  d.ended.notify_all();
+  {
+    std::lock_guard lock(d.mutex);
+    d.ending = true;
+    d.ended.notify_all();
+  }
+  // Only once a waiting handler has been let go: the system runs handlers
+  // and this removal one at a time, so removing first would wait for the
+  // handler that waits for us.
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  installed = nullptr;
 }
 
 }  // namespace console

@@ -1,0 +1,19 @@
+#pragma once
+// The words the console check's texts use for this system's ports and for
+// the ways it is stopped, so that its help speaks the user's system.
+
+namespace console {
+
+struct TPlatformWords {
+  const char* portOption;        // what --port takes, wrapped for the help
+  const char* device7;           // COM7's device, as shown
+  const char* deviceJson1;       // COM1's and COM7's inside a JSON string
+  const char* deviceJson7;
+  const char* stops;             // what ends --watch
+  const char* stoppedExitCodes;  // the help's lines on the exit codes of a stop
+  const char* noPortHint;        // what to do when no port is found
+};
+
+const TPlatformWords& PlatformWords();
+
+}  // namespace console

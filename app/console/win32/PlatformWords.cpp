@@ -1,0 +1,23 @@
+#include "app/console/PlatformWords.h"
+
+namespace console {
+
+const TPlatformWords& PlatformWords() {
+  static const TPlatformWords words{
+      "a COM port as Windows names it, COM1\n"
+      "                     to COM50, or its device path such as \\\\.\\COM7",
+      "\\\\.\\COM7",
+      "\\\\\\\\.\\\\COM1",
+      "\\\\\\\\.\\\\COM7",
+      "Ctrl+C, Ctrl+Break\n"
+      "                     or closing the console window",
+      "  130  stopped by Ctrl+C or Ctrl+Break before any verdict\n"
+      "  143  stopped by closing the console window, logging off or shutting\n"
+      "       down, before any verdict",
+      "plug in the adapter, check that the Device Manager shows it under\n"
+      "\"Ports (COM & LPT)\", or name it with --port COMn",
+  };
+  return words;
+}
+
+}  // namespace console
