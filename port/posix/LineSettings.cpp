@@ -79,10 +79,7 @@ void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& set
   termios t{};
   if (tcgetattr(fd, &t) != 0) throw ESetupFailed(path + ": reading the line settings failed: " + SystemReason(errno));
   MakeLineTermios(t, settings);
-  // TCSAFLUSH: bytes the device held from before were read at another rate,
-  // or by nobody; they are dropped with the change. Nothing waits for
-  // output: the port has sent none.
-  if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSAFLUSH, &t) != 0)
+  if (cfsetispeed(&t, *speed) != 0 || cfsetospeed(&t, *speed) != 0 || tcsetattr(fd, TCSANOW, &t) != 0)
     throw ESetupFailed(path + ": applying the line settings failed: " + SystemReason(errno));
   // What came before was read with other settings, or while the port was not
   // open at all (a pseudo-terminal keeps it, a real port does not): dropped.
