@@ -34,7 +34,7 @@ def wineserver_pids(prefix):
                 name = comm.read().strip()
         except OSError:
             continue
-        if name == "wineserver" and b"WINEPREFIX=" + prefix.encode() in environment:
+        if name.startswith("wineserver") and b"WINEPREFIX=" + prefix.encode() in environment:
             pids.append(int(pid))
     return pids
 
