@@ -20,8 +20,14 @@ constexpr DWORD kQueueLookMs = kPassIntervalMs;
 
 class TIdlePause {
 public:
-  void Empty() { ms_ = ms_ == 0 ? 1 : std::min(2 * ms_, kIdlePauseMaxMs); resumeAt_ = GetTickCount64() + ms_; }
-  void Busy() { ms_ = 0; resumeAt_ = 0; }
+  void Empty() {
+    ms_ = ms_ == 0 ? 1 : std::min(2 * ms_, kIdlePauseMaxMs);
+    resumeAt_ = GetTickCount64() + ms_;
+  }
+  void Busy() {
+    ms_ = 0;
+    resumeAt_ = 0;
+  }
   // Milliseconds left, 0 when over.
   DWORD Left() const {
     const ULONGLONG now = GetTickCount64();

@@ -80,7 +80,8 @@ TEST(DriverBehaviour, WaitsThatEndAtOnceDoNotKeepTheReaderBusy) {
     GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernelEnd, &userEnd);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    const double busy = static_cast<double>(ticks(kernelEnd) - ticks(kernelStart) + ticks(userEnd) - ticks(userStart)) / 1e7;
+    const auto busyTicks = ticks(kernelEnd) - ticks(kernelStart) + ticks(userEnd) - ticks(userStart);
+    const double busy = static_cast<double>(busyTicks) / 1e7;  // FILETIME counts 100 ns
     std::cout << "waits started: " << waitsStarted / seconds << " per second; process CPU "
               << 100 * busy / seconds << " % of a core\n";
     // A reader that waits again at once starts thousands.
