@@ -197,6 +197,22 @@ drive pick COM1
 drive no-box Warnung 1
 power_up_38400
 
+echo "== the adapter unplugged: the warning once; back and picked again, COM1 opens"
+exec 3>&-
+kill "$sim_pid"
+wait "$sim_pid" 2>/dev/null || true
+expect_box Warnung "$not_available"
+drive no-box Warnung 2
+mkfifo "$work/keys-again"
+"$simulator" --link "$work/COM1-again" --on-time 2 <"$work/keys-again" >>"$work/simulator.log" 2>&1 &
+sim_pid=$!
+exec 3>"$work/keys-again"
+device=$(device_of "$work/COM1-again")
+com_port map 1 "$device"
+drive pick COM1
+drive no-box Warnung 1
+power_up_4800
+
 echo "== Exit releases the port"
 end_program
 holders=$(for fd in /proc/[0-9]*/fd/*; do
