@@ -219,4 +219,13 @@ holders=$(for fd in /proc/[0-9]*/fd/*; do
   [ "$(readlink "$fd" 2>/dev/null)" = "$device" ] && echo "${fd#/proc/}"
 done | cut -d/ -f1 | sort -u | grep -v "^$sim_pid\$" || true)
 [ -z "$holders" ] || fail "the port is still held by $holders"
+
+echo "== dozedodur-check --live: a running receiver at 38400 on COM1, each rate a new opening"
+echo r >&3
+verdict=$("$here/wine-test.sh" exec "$build" "$build/app/console/dozedodur-check.exe" --live --port COM1 \
+  --timeout 60 2>"$work/check.log" | tr -d '\r') || fail "dozedodur-check --live failed: $(cat "$work/check.log")"
+case $verdict in
+"COM1 ("*"COM1): NMEA at 38400 baud ("*) ;;
+*) fail "dozedodur-check --live says \"$verdict\"" ;;
+esac
 echo "window-e2e: passed"
