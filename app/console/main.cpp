@@ -51,23 +51,32 @@ public:
   TLoopWiring& operator=(const TLoopWiring&) = delete;
 };
 
+// The requests to stop, handed to the check on the loop while it lives.
+// Each check is destroyed, its ports closed, before its signals go: on
+// Windows a closed console window ends the process as soon as their handler
+// lets go.
+template <typename TCheck>
+TStopSignals StopSignalsFor(TConsoleLoop& loop, std::optional<TCheck>& check) {
+  return TStopSignals([&loop, &check](int signal) {
+    loop.Post([&check, signal] {
+      if (check) check->Stop(signal);
+    });
+  });
+}
+
 int Check(const TCheckOptions& options, const TCheckPort& port) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
   std::optional<TConsoleCheck> check(std::in_place, loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
   // Before the port's threads start, so that they leave the signals alone.
-  TStopSignals signals([&loop, &check](int signal) {
-    loop.Post([&check, signal] {
-      if (check) check->Stop(signal);
-    });
-  });
+  TStopSignals signals = StopSignalsFor(loop, check);
   try {
     check->Open();
   } catch (...) {
     return ReportOpenFailure(std::cerr, port, std::current_exception());
   }
   const int exitCode = check->Run();
-  check.reset();  // the port is closed before the signals' handler lets go
+  check.reset();
   return exitCode;
 }
 
@@ -80,13 +89,9 @@ int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
   TLoopWiring wiring(loop);
   std::optional<TPortsCheck> check(std::in_place, loop, std::move(ports), options, std::cout, std::cerr,
                                    IsTerminal(stderr));
-  TStopSignals signals([&loop, &check](int signal) {
-    loop.Post([&check, signal] {
-      if (check) check->Stop(signal);
-    });
-  });
+  TStopSignals signals = StopSignalsFor(loop, check);
   const int exitCode = check->Run();
-  check.reset();  // the ports are closed before the signals' handler lets go
+  check.reset();
   return exitCode;
 }
 
