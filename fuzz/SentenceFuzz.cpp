@@ -20,18 +20,29 @@ namespace {
 using fuzzsteps::Fail;
 using sentences::TRateVerdict;
 
-// The checksum after the '*' matches the XOR between the lead character and
-// the '*', computed here on its own.
-bool ChecksumHolds(std::string_view line) {
-  const std::size_t lead = line.find_first_of("$!");
-  const std::size_t star = line.rfind('*');
-  if (lead == std::string_view::npos || star == std::string_view::npos || star < lead || star + 3 != line.size())
-    return false;
+// "*hh" closes text, hh the XOR of everything before the '*'; computed
+// here on its own.
+bool ChecksumCloses(std::string_view text) {
+  if (text.size() < 3 || text[text.size() - 3] != '*') return false;
   unsigned sum = 0;
-  for (std::size_t i = lead + 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+  for (std::size_t i = 0; i + 3 < text.size(); ++i) sum ^= static_cast<unsigned char>(text[i]);
   const std::string hex = "0123456789ABCDEF";
   auto digit = [&](char c) { return hex.find(static_cast<char>(c >= 'a' && c <= 'f' ? c - 32 : c)); };
-  return digit(line[star + 1]) == (sum >> 4) && digit(line[star + 2]) == (sum & 15u);
+  return digit(text[text.size() - 2]) == (sum >> 4) && digit(text[text.size() - 1]) == (sum & 15u);
+}
+
+// A tag block (NMEA 4.10) opens the line with '\' and ends at the next '\',
+// its own "*hh" last inside; the sentence starts right after it, so a '$'
+// or '!' within the block is no lead character.
+bool ChecksumHolds(std::string_view line) {
+  if (!line.empty() && line[0] == '\\') {
+    const std::size_t close = line.find('\\', 1);
+    if (close == std::string_view::npos || !ChecksumCloses(line.substr(1, close - 1))) return false;
+    line.remove_prefix(close + 1);
+  }
+  if (line.empty() || (line[0] != '$' && line[0] != '!')) return false;
+  line.remove_prefix(1);
+  return line.find('*') == line.size() - 3 && ChecksumCloses(line);
 }
 
 // The lines of what a reader read, without their LF, CR kept.
