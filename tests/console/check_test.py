@@ -186,9 +186,12 @@ class Check:
         self.process.stderr.close()
 
 
-class Garbage(Pty):
-    """A device that sends bytes that form no NMEA at any rate, a burst
-    every tenth of a second, until closed."""
+GARBAGE = bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3  # no NMEA at any rate
+
+
+class Line(Pty):
+    """A device whose line carries what next_bytes() gives, a burst every
+    tenth of a second, until closed."""
 
     def __init__(self):
         super().__init__()
@@ -199,7 +202,7 @@ class Garbage(Pty):
     def _send(self):
         while self._running:
             try:
-                os.write(self.master, bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3)
+                os.write(self.master, self.next_bytes())
             except OSError:
                 pass  # nobody holds the device just now: lost, as on a line
             time.sleep(0.1)
@@ -210,6 +213,13 @@ class Garbage(Pty):
         super().close()
 
 
+class Garbage(Line):
+    """A device that sends bytes that form no NMEA at any rate."""
+
+    def next_bytes(self):
+        return GARBAGE
+
+
 def nmea(body):
     """body ("$GPRMC,...") with its checksum and CR LF."""
     checksum = 0
@@ -218,7 +228,7 @@ def nmea(body):
     return f"{body}*{checksum:02X}\r\n".encode()
 
 
-class Receiver38400(Pty):
+class Receiver38400(Line):
     """A running receiver at 38400 baud: its sentences while the check reads
     at 38400 and garbage at any other rate, never more bytes than the line
     carries. Its line may carry a burst of noise for its first seconds (a
@@ -232,34 +242,20 @@ class Receiver38400(Pty):
                  nmea("!AIVDM,1,1,,B,15MgK45P3@G?fl0E`JbR0OwT0@MS,0")]
 
     def __init__(self, noise_seconds=0, backlog=b""):
-        super().__init__()
         self._backlog = backlog
         self._quiet_from = time.monotonic() + noise_seconds
-        self._running = True
-        self._thread = threading.Thread(target=self._send, daemon=True)
-        self._thread.start()
+        self._sent = 0
+        super().__init__()
 
-    def _send(self):
-        sent = 0
-        while self._running:
-            speed = termios.tcgetattr(self.master)[4]
-            if speed == termios.B4800 and self._backlog:
-                data, self._backlog = self._backlog, b""
-            elif speed == termios.B38400 and time.monotonic() >= self._quiet_from:
-                data = self.SENTENCES[sent % len(self.SENTENCES)]
-                sent += 1
-            else:
-                data = bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3
-            try:
-                os.write(self.master, data)
-            except OSError:
-                pass  # nobody holds the device just now: lost, as on a line
-            time.sleep(0.1)
-
-    def close(self):
-        self._running = False
-        self._thread.join()
-        super().close()
+    def next_bytes(self):
+        speed = termios.tcgetattr(self.master)[4]
+        if speed == termios.B4800 and self._backlog:
+            data, self._backlog = self._backlog, b""
+            return data
+        if speed == termios.B38400 and time.monotonic() >= self._quiet_from:
+            self._sent += 1
+            return self.SENTENCES[(self._sent - 1) % len(self.SENTENCES)]
+        return GARBAGE
 
 
 def sent_nothing(pty):
