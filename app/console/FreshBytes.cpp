@@ -12,7 +12,6 @@ void TFreshBytes::Switched(int rate, std::int64_t nowMs) {
   rate_ = rate;
   switchMs_ = nowMs;
   counted_ = 0;
-  delivered_ = false;
 }
 
 std::int64_t TFreshBytes::LineBytes(std::int64_t ms) const {
@@ -21,14 +20,12 @@ std::int64_t TFreshBytes::LineBytes(std::int64_t ms) const {
 
 bool TFreshBytes::Deliver(std::int64_t nowMs, std::size_t count) {
   const std::int64_t since = nowMs - switchMs_;
-  const bool first = !delivered_;
-  delivered_ = true;
   counted_ += static_cast<std::int64_t>(count);
   if (counted_ > LineBytes(since + kStampSlackMs)) {
     counted_ = LineBytes(since);
     return false;
   }
-  return !first && since >= kSettleMs;
+  return since >= kSettleMs;
 }
 
 }  // namespace console

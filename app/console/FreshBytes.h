@@ -12,9 +12,9 @@
 // it are no evidence, and only as many of the newest as the line carried
 // stay counted, so bytes that keep coming faster than the line never count.
 //
-// A buffer also hands over what it held at once, or with its first packet:
-// the first delivery after the switch, and any within kSettleMs of it, is no
-// evidence either, even where it fits the time.
+// A buffer also hands over what it held at once, or with its first packet
+// (after 16 ms on an FTDI chip): deliveries within kSettleMs of the switch
+// are no evidence either, even where they fit the time.
 #include <cstddef>
 #include <cstdint>
 
@@ -42,7 +42,6 @@ private:
   int rate_ = 0;
   std::int64_t switchMs_ = 0;
   std::int64_t counted_ = 0;  // bytes since the switch that may be fresh
-  bool delivered_ = false;
 };
 
 }  // namespace console

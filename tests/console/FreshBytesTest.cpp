@@ -26,16 +26,14 @@ struct TCase {
 
 TEST(FreshBytes, EachDeliveryIsEvidenceOnlyWhereTheLineCouldHaveCarriedIt) {
   const std::vector<TCase> cases = {
-      {"the first delivery never, and none within the settling time",
-       4800, {{60, 10, false}, {70, 4, true}}},
       {"none within the settling time, however few", 38400, {{5, 1, false}, {20, 1, false}, {49, 1, false}, {51, 1, true}}},
       // At 4800 baud 100 bytes need 208 ms: two sentences in 77 ms were
       // on their way before the switch.
       {"two sentences 77 ms after the switch", 4800, {{1, 1, false}, {77, 100, false}}},
       {"an adapter's 16 ms packets of a full line", 4800,
        {{16, 7, false}, {32, 8, false}, {48, 8, false}, {64, 8, true}, {80, 7, true}, {96, 8, true}}},
-      {"a long latency timer: one lump of all the line carried", 38400, {{250, 960, false}, {500, 960, true}}},
-      {"62-byte packets at 115200 baud", 115200, {{60, 62, false}, {66, 62, true}}},
+      {"a long latency timer: one lump of all the line carried", 38400, {{250, 960, true}, {500, 960, true}}},
+      {"62-byte packets at 115200 baud", 115200, {{60, 62, true}, {66, 62, true}}},
       {"a backlog drained, then the line at its pace", 4800,
        {{2, 4000, false}, {60, 28, true}, {100, 19, true}, {200, 48, true}}},
       {"a delivery may seem up to 2 ms early next to those before; more is not fresh", 38400,
@@ -74,7 +72,6 @@ TEST(FreshBytes, EachSwitchCountsAfresh) {
   fresh.Switched(4800, 0);
   EXPECT_FALSE(fresh.Deliver(100, 4000));
   fresh.Switched(38400, 100);
-  EXPECT_FALSE(fresh.Deliver(160, 10)) << "the first delivery at the new rate";
   EXPECT_TRUE(fresh.Deliver(200, 300)) << "fits 100 ms at 38400 baud, the 4000 before did not count";
 }
 
