@@ -5,13 +5,11 @@
 
 namespace console {
 
-TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult,
-                             const port::TClock& clock)
+TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult)
     : loop_(loop),
       port_(std::move(port)),
       rates_(std::move(rates)),
       onResult_(std::move(onResult)),
-      clock_(clock),
       silence_(loop, [this] { Finish(Outcome(TLiveResult::kSilent)); }) {
   components_ = std::make_unique<port::TComponent>(nullptr);
   comPort_ = AddCheckPortComponent(*components_, port_, rates_.front());

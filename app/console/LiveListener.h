@@ -50,10 +50,8 @@ public:
   using TResultHandler = std::function<void(TLiveListener& listener, const TLiveResult& result)>;
 
   // Nothing opens yet. rates is not empty; onResult runs once, on the
-  // loop's thread, and the port is closed by then. clock stamps the bytes
-  // and the switches.
-  TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult,
-                const port::TClock& clock = port::SteadyClock());
+  // loop's thread, and the port is closed by then.
+  TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult);
   ~TLiveListener();
   TLiveListener(const TLiveListener&) = delete;
   TLiveListener& operator=(const TLiveListener&) = delete;
@@ -78,7 +76,7 @@ private:
   TCheckPort port_;
   std::vector<int> rates_;
   TResultHandler onResult_;
-  const port::TClock& clock_;
+  const port::TClock& clock_ = port::SteadyClock();  // stamps the switches and the bytes
 
   std::unique_ptr<port::TComponent> components_;
   port::TComPort* comPort_ = nullptr;
