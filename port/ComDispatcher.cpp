@@ -307,6 +307,11 @@ void TComDispatcher::DeviceGone(const std::string& device, const std::string& re
                 (told ? "\n" : "; no more data until the port is closed and opened again\n"));
 }
 
+bool TComDispatcher::DeviceHasGone() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->deviceGone;
+}
+
 bool TComDispatcher::ServedByThisThread() const {
   std::lock_guard lock(state_->mutex);
   return state_->Serves(std::this_thread::get_id());

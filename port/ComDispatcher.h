@@ -85,6 +85,9 @@ public:
   // handler returns whether the program will be told.
   void SetDeviceGoneHandler(std::function<bool()> handler);
   void DeviceGone(const std::string& device, const std::string& reason);
+  // Whether DeviceGone was called: the back end then closes without telling
+  // of the steps that fail on a device that is gone.
+  bool DeviceHasGone() const;
 
   // Whether the calling thread is inside one of this dispatcher's notices,
   // or running something the dispatcher thread waits for (a TServingScope):

@@ -40,7 +40,8 @@ Options:
                      "COM2: Baud-Rate = 4.800 bd"; with --live, each port
                      where a rate is proven
   --live             check a running receiver, without switching it off:
-                     listen at each rate in turn, sending nothing
+                     listen at each rate in turn, sending nothing, and
+                     again while bytes come and none is proven (10 s)
   --rates LIST       with --live, the rates to try, in order, from those
                      six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -68,8 +69,9 @@ Exit codes:
   6    --timeout passed without a power-up line (--live: without a verdict)
   7    the device went away (unplugged) while the check listened
   8    --live: a silent line, not a byte came (for 5 s, or until --timeout)
-  9    --live: bytes but no NMEA at any rate tried: data and ground swapped,
-       an RS-422 pair reversed, or a rate not tried
+  9    --live: bytes but no NMEA at any rate tried, round after round for
+       10 s: data and ground swapped, an RS-422 pair reversed, or a rate
+       not tried
 {stopped}
 )";
 

@@ -5,8 +5,6 @@
 
 namespace console {
 
-using Clock = std::chrono::steady_clock;
-
 TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult)
     : loop_(loop),
       port_(std::move(port)),
@@ -23,7 +21,7 @@ TLiveListener::~TLiveListener() {
   Close();
 }
 
-int TLiveListener::Baud() const { return rates_[rateIndex_]; }
+int TLiveListener::Baud() const { return search_ ? search_->Rate() : rates_.front(); }
 
 TLiveResult TLiveListener::Outcome(TLiveResult::TKind kind) const {
   TLiveResult result;
@@ -33,8 +31,9 @@ TLiveResult TLiveListener::Outcome(TLiveResult::TKind kind) const {
 }
 
 void TLiveListener::Open() {
-  start_ = Clock::now();
-  OpenAt(0);
+  startMs_ = clock_.NowMs();
+  search_.emplace(rates_, startMs_);
+  OpenAtSearchRate();
 }
 
 void TLiveListener::Close() {
@@ -42,53 +41,52 @@ void TLiveListener::Close() {
   if (comPort_->Open()) comPort_->SetOpen(false);
 }
 
-void TLiveListener::OpenAt(std::size_t rateIndex) {
+void TLiveListener::OpenAtSearchRate() {
   Close();
-  rateIndex_ = rateIndex;
-  reader_ = {};
   ++opening_;
   comPort_->SetBaud(Baud());
   comPort_->SetOpen(true);
+  search_->Switched(clock_.NowMs());
   silence_.Start(kSilentLineAfter);
 
   port::TComDispatcher* dispatcher = comPort_->Dispatcher();
   const std::weak_ptr<bool> alive = alive_;
   const unsigned opening = opening_;
-  // On the dispatcher thread: take every unread byte and hand it to the loop.
+  // On the dispatcher thread: take every unread byte, stamped as it is read,
+  // and hand it to the loop.
   dispatcher->AddEventTrigger(this, [this, dispatcher, alive, opening](int notice, std::intptr_t unread,
                                                                         std::intptr_t) {
     if (notice != port::kNoticeDataAvailable || unread <= 0) return;
+    const std::int64_t atMs = clock_.NowMs();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(unread));
     if (dispatcher->CopyUnread(bytes.data(), static_cast<int>(unread)) < 0) return;
-    loop_.Post([this, alive, opening, bytes = std::move(bytes)] {
-      if (alive.lock()) BytesArrived(opening, bytes);
+    loop_.Post([this, alive, opening, atMs, bytes = std::move(bytes)] {
+      if (alive.lock()) BytesArrived(opening, atMs, bytes);
     });
   });
 }
 
-void TLiveListener::BytesArrived(unsigned opening, const std::vector<std::uint8_t>& bytes) {
+void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
   if (finished_ || opening != opening_) return;
   heardBytes_ = true;
   silence_.Start(kSilentLineAfter);
-  reader_.Feed(bytes.data(), bytes.size());
-  switch (reader_.Verdict()) {
-    case sentences::TRateVerdict::kListening:
+  switch (search_->Deliver(atMs, bytes.data(), bytes.size())) {
+    case TSearchStep::kListening:
       return;
-    case sentences::TRateVerdict::kProven:
+    case TSearchStep::kProven:
     {
       TLiveResult proven = Outcome(TLiveResult::kProven);
-      proven.sentences = reader_.Sentences();
-      proven.types = reader_.Types();
+      proven.sentences = search_->Reader().Sentences();
+      proven.types = search_->Reader().Types();
       Finish(proven);
     }
       return;
-    case sentences::TRateVerdict::kWrongRate:
-      if (rateIndex_ + 1 == rates_.size()) {
-        Finish(Outcome(TLiveResult::kNoNmea));
-        return;
-      }
+    case TSearchStep::kNoNmea:
+      Finish(Outcome(TLiveResult::kNoNmea));
+      return;
+    case TSearchStep::kSwitch:
       try {
-        OpenAt(rateIndex_ + 1);
+        OpenAtSearchRate();
       } catch (...) {
         // Another program took the port between two rates, say.
         TLiveResult failed = Outcome(TLiveResult::kFailed);
@@ -103,7 +101,7 @@ void TLiveListener::Finish(TLiveResult result) {
   if (finished_) return;
   finished_ = true;
   Close();
-  result.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+  result.ms = clock_.NowMs() - startMs_;
   onResult_(*this, result);
 }
 

@@ -1,24 +1,26 @@
 #pragma once
 // Listening to a running receiver on one port, one rate after another,
-// sending nothing: the bytes read at each rate go to a sentence reader,
-// which proves the rate or shows it wrong; a wrong rate makes the port
-// reopen at the next. A line that stays silent stays on its rate: switching
-// could tell nothing.
+// sending nothing: the bytes read at each rate, stamped when they are read,
+// go to the rate search (RateSearch.h), which proves the rate or shows it
+// wrong; a wrong rate makes the port reopen at the next. A line that stays
+// silent stays on its rate: switching could tell nothing.
 //
 // Runs on the console loop's thread; the port's dispatcher thread only
-// copies the bytes and posts them there.
+// copies and stamps the bytes and posts them there.
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/sentences/SentenceReader.h"
+#include "app/console/RateSearch.h"
+#include "port/Clock.h"
 #include "port/ComPort.h"
 #include "port/Component.h"
 
@@ -31,7 +33,7 @@ struct TLiveResult {
   enum TKind {
     kProven,  // NMEA at baud
     kSilent,  // no byte for kSilentLineAfter
-    kNoNmea,  // bytes, but every rate tried showed wrong
+    kNoNmea,  // bytes, but every rate tried showed wrong until kGiveUpAfter
     kGone,    // the device went away
     kFailed,  // the port would not open again at the next rate: failure
   };
@@ -65,8 +67,8 @@ public:
   bool HeardBytes() const { return heardBytes_; }
 
 private:
-  void OpenAt(std::size_t rateIndex);
-  void BytesArrived(unsigned opening, const std::vector<std::uint8_t>& bytes);
+  void OpenAtSearchRate();
+  void BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   TLiveResult Outcome(TLiveResult::TKind kind) const;
   void Finish(TLiveResult result);
 
@@ -74,16 +76,16 @@ private:
   TCheckPort port_;
   std::vector<int> rates_;
   TResultHandler onResult_;
+  const port::TClock& clock_ = port::SteadyClock();  // stamps the switches and the bytes
 
   std::unique_ptr<port::TComponent> components_;
   port::TComPort* comPort_ = nullptr;
-  std::size_t rateIndex_ = 0;
   // Bytes posted from an earlier opening are not read at this one's rate.
   unsigned opening_ = 0;
-  sentences::TSentenceReader reader_;
+  std::optional<TRateSearch> search_;  // from Open on
   bool heardBytes_ = false;
   bool finished_ = false;
-  std::chrono::steady_clock::time_point start_;
+  std::int64_t startMs_ = 0;
   TLoopTimer silence_;
   // Jobs posted from the dispatcher thread find out whether this still lives:
   // they run on the loop's thread, as the destructor does.

@@ -40,12 +40,15 @@ int OpenExclusive(const std::string& path) {
   return fd;
 }
 
-void CloseExclusive(int fd, const std::string& path) noexcept {
+void CloseExclusive(int fd, const std::string& path, bool deviceGone) noexcept {
   // On a pseudo-terminal the exclusive flag outlives the descriptor; left set,
-  // it would keep a user who is not root from opening the device again.
-  if (ioctl(fd, TIOCNXCL) != 0)
+  // it would keep a user who is not root from opening the device again. On a
+  // device that has gone, already told, these steps fail as a matter of
+  // course: nothing more is said about it.
+  if (ioctl(fd, TIOCNXCL) != 0 && !deviceGone)
     std::cerr << "port: " << path << ": clearing the exclusive flag failed: " << SystemReason(errno) << '\n';
-  if (close(fd) != 0) std::cerr << "port: " << path << ": close failed: " << SystemReason(errno) << '\n';
+  if (close(fd) != 0 && !deviceGone)
+    std::cerr << "port: " << path << ": close failed: " << SystemReason(errno) << '\n';
 }
 
 }  // namespace port

@@ -10,9 +10,10 @@
 namespace port {
 
 // ExclusiveOpen.cpp: opens a device for this program alone; raises the
-// failure's exception. CloseExclusive gives the device back.
+// failure's exception. CloseExclusive gives the device back, quietly when it
+// has gone.
 int OpenExclusive(const std::string& path);
-void CloseExclusive(int fd, const std::string& path) noexcept;
+void CloseExclusive(int fd, const std::string& path, bool deviceGone) noexcept;
 
 // LineSettings.cpp: raw input at the settings' speed and framing, with the
 // modem lines set as asked; raises ESetupFailed. MakeLineTermios is the part

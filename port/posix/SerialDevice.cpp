@@ -36,7 +36,7 @@ struct TSerialDevice::TImpl {
     thread.reset();  // before the descriptors it reads
     if (wakeRead >= 0) close(wakeRead);
     if (wakeWrite >= 0) close(wakeWrite);
-    if (fd >= 0) CloseExclusive(fd, path);
+    if (fd >= 0) CloseExclusive(fd, path, dispatcher.DeviceHasGone());
   }
 };
 

@@ -13,9 +13,12 @@ simulator on a pseudo-terminal.
                         nothing is opened to list them
   power-up on all ports  the receiver on the second of three, one held
   live                  running receivers at 4800, 38400 and 115200; a
-                        silent line; garbage only; two ports with the
-                        receiver on the second; a held port skipped; Ctrl+C
-                        in the middle; nothing ever sent on the line
+                        backlog of sentences the port kept while closed; a
+                        silent line; garbage only; a burst of noise of a few
+                        seconds on the right rate;
+                        two ports with the receiver on the second; a held
+                        port skipped; Ctrl+C in the middle; nothing ever sent
+                        on the line
 
 Usage: check_test.py CHECK SIMULATOR [unittest options]
 """
@@ -30,6 +33,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 import tty
@@ -182,9 +186,12 @@ class Check:
         self.process.stderr.close()
 
 
-class Garbage(Pty):
-    """A device that sends bytes that form no NMEA at any rate, a burst
-    every tenth of a second, until closed."""
+GARBAGE = bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3  # no NMEA at any rate
+
+
+class Line(Pty):
+    """A device whose line carries what next_bytes() gives, a burst every
+    tenth of a second, until closed."""
 
     def __init__(self):
         super().__init__()
@@ -195,7 +202,7 @@ class Garbage(Pty):
     def _send(self):
         while self._running:
             try:
-                os.write(self.master, bytes([0x80, 0xF0, 0x00, 0xFE, 0x81, 0x9C, 0xE7]) * 3)
+                os.write(self.master, self.next_bytes())
             except OSError:
                 pass  # nobody holds the device just now: lost, as on a line
             time.sleep(0.1)
@@ -204,6 +211,51 @@ class Garbage(Pty):
         self._running = False
         self._thread.join()
         super().close()
+
+
+class Garbage(Line):
+    """A device that sends bytes that form no NMEA at any rate."""
+
+    def next_bytes(self):
+        return GARBAGE
+
+
+def nmea(body):
+    """body ("$GPRMC,...") with its checksum and CR LF."""
+    checksum = 0
+    for c in body[1:].encode():
+        checksum ^= c
+    return f"{body}*{checksum:02X}\r\n".encode()
+
+
+class Receiver38400(Line):
+    """A running receiver at 38400 baud: its sentences while the check reads
+    at 38400 and garbage at any other rate, never more bytes than the line
+    carries. Its line may carry a burst of noise for its first seconds (a
+    bilge pump starting): garbage at any rate while it lasts. A backlog of
+    bytes from before the check opened its port may come when it first reads
+    at 4800, as an adapter's buffer, or a virtual machine's port that nobody
+    read, hands it over (an opening empties only the kernel's buffer)."""
+
+    SENTENCES = [nmea("$GPRMC,120000,A,5400.000,N,01000.000,E,5.0,90.0,010126,,,A"),
+                 nmea("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0"),
+                 nmea("!AIVDM,1,1,,B,15MgK45P3@G?fl0E`JbR0OwT0@MS,0")]
+
+    def __init__(self, noise_seconds=0, backlog=b""):
+        self._backlog = backlog
+        self._quiet_from = time.monotonic() + noise_seconds
+        self._sent = 0
+        super().__init__()
+
+    def next_bytes(self):
+        speed = termios.tcgetattr(self.master)[4]
+        if speed == termios.B4800 and self._backlog:
+            data, self._backlog = self._backlog, b""
+            return data
+        if speed == termios.B38400 and time.monotonic() >= self._quiet_from:
+            self._sent += 1
+            return self.SENTENCES[(self._sent - 1) % len(self.SENTENCES)]
+        return GARBAGE
 
 
 def sent_nothing(pty):
@@ -410,6 +462,27 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertEqual((verdict["port"], verdict["device"], verdict["baud"]), ("COM1", sim.path, 38400))
         self.assertTrue(set(verdict["types"]) <= {"AIVDM", "GPRMC"} and verdict["types"], verdict)
         self.assertGreater(verdict["ms"], 0)
+
+    def test_live_proves_no_rate_with_a_backlog_from_before(self):
+        """Whole sentences written at 38400 while the port was closed come
+        at once when the check opens it at 4800: far more than a 4800 line
+        carries in that time, so they prove nothing there."""
+        receiver = Receiver38400(backlog=b"".join(Receiver38400.SENTENCES * 4))
+        self.keep(receiver, receiver.close)
+        check = self.check("--live", "--json", ports=f"COM1={receiver.path}")
+        self.assertEqual(check.end(), 0, check.stderr_text())
+        self.assertEqual(json.loads(check.out[0])["baud"], 38400, check.out)
+
+    def test_live_through_a_burst_of_noise_on_the_right_rate(self):
+        """Every rate reads garbage while the burst lasts: the rates are
+        tried again until it has passed, far sooner than the check gives up
+        on a line of noise alone."""
+        noisy = Receiver38400(noise_seconds=3)
+        self.keep(noisy, noisy.close)
+        check = self.check("--live", "--json", ports=f"COM1={noisy.path}")
+        self.assertEqual(check.end(), 0, check.stderr_text())
+        self.assertEqual(json.loads(check.out[0])["baud"], 38400, check.out)
+        self.assertTrue(sent_nothing(noisy), "the check wrote to the line")
 
     def test_live_outcomes_without_nmea_and_nothing_sent(self):
         with self.subTest("a silent line"):

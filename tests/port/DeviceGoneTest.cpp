@@ -1,6 +1,7 @@
 // An open device that goes away: the port tells the program once, on the
 // user-interface thread (the test's), while it is still open; and a port is
 // never closed from inside one of its own events.
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -101,6 +102,20 @@ TEST_F(DeviceGone, RaisedOnceOnThePostersThreadAndTheHandlerClosesThePort) {
   port->SetOpen(false);
   poster.RunAll();
   EXPECT_EQ(raised, 1);
+}
+
+// The device is told gone once; closing the port on it afterwards, each of
+// whose steps fails on a device that is gone, adds nothing to that.
+TEST_F(DeviceGone, NothingMoreIsSaidWhenThePortClosesAfterwards) {
+  port->SetOpen(true);
+  testsupport::TStderrTap tap;
+  pty.HangUp();
+  ASSERT_TRUE(Eventually([&] { return poster.Waiting() > 0; }));
+  poster.RunAll();
+  ASSERT_FALSE(port->Open());
+  const std::string told = tap.Text();
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_NE(told.find(pty.SlavePath() + ": the device went away"), std::string::npos) << told;
 }
 
 // A job that comes after its opening has ended raises nothing: not after a
