@@ -7,7 +7,7 @@
 # and a short fuzz run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh test
 for preset in default asan tsan windows; do
   echo "== $preset ==" >&2
   cmake --preset "$preset" >/dev/null
