@@ -3,8 +3,9 @@
 # files, its computed dependencies, lintian with no errors, the menu entry
 # valid, the manual pages readable, every binary built for the package's
 # architecture, and the console check run from the package's own files: its
-# help, and one 4800-baud verdict on the receiver simulator. A Raspberry Pi's
-# package runs under qemu-user with the target's libraries of this machine.
+# help, its version, and one 4800-baud verdict on the receiver simulator. A
+# Raspberry Pi's package runs under qemu-user with the target's libraries of
+# this machine.
 # Usage: check_package.sh PACKAGE.deb SIMULATOR
 set -eu
 deb=$1
@@ -68,6 +69,8 @@ fi
 
 check="$emulator $root/usr/bin/dozedodur-check"
 $check --help | grep -q "Exit codes" || fail "the packaged dozedodur-check gives no help"
+said=$($check --version) || fail "the packaged dozedodur-check --version ended with code $?"
+[ "$said" = "dozedodur-check $version" ] || fail "the packaged dozedodur-check --version says \"$said\", the package $version"
 
 # One power-up of a 4800-baud receiver: the simulator's keys come through a
 # FIFO, its pseudo-terminal is mapped as COM1.
