@@ -19,6 +19,8 @@ zip=$2
 simulator=$3
 idle=$4
 fail() { echo "windows package: FAILED: $*" >&2; exit 1; }
+# shellcheck source=tests/package/simulator_verdict.sh
+. "$here/simulator_verdict.sh"
 for tool in msiinfo msiextract wixl /usr/bin/python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/bootstrap.sh test installs it)"
 done
@@ -35,7 +37,7 @@ cleanup() {
   exec 3>&- 2>/dev/null || true
   [ -z "${simulator_pid:-}" ] || kill "$simulator_pid" 2>/dev/null || true
   "$wine_test" down "$work" 2>/dev/null || true
-  WINEPREFIX="$work/wineprefix" wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX="$work/wineprefix" wineserver -w 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -117,28 +119,9 @@ wine_exec "$check" --help | tr -d '\r' | sed -n 's/^  \([0-9][0-9]*\)  .*/\1/p' 
 sed -n 's/^  \([0-9][0-9]*\)  .*/\1/p' "$readme" >"$work/readme-codes"
 [ -s "$work/help-codes" ] && cmp -s "$work/help-codes" "$work/readme-codes" ||
   fail "README.txt lists exit codes $(tr '\n' ' ' <"$work/readme-codes"), --help $(tr '\n' ' ' <"$work/help-codes")"
-mkfifo "$work/keys"
-"$simulator" --link "$work/COM1" --on-time 1 <"$work/keys" >/dev/null 2>&1 &
-simulator_pid=$!
-exec 3>"$work/keys"
-tries=0
-until [ -L "$work/COM1" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 200 ] || fail "the simulator made no pseudo-terminal"
-  sleep 0.1
-done
-"$here/../win32/com-port.sh" map "$work" 1 "$(readlink "$work/COM1")"
-wine_exec "$check" --port COM1 --timeout 60 >"$work/verdict" 2>"$work/said" &
-check_pid=$!
-tries=0
-until grep -qs "Switch the receiver off and on" "$work/said"; do
-  tries=$((tries + 1))
-  [ "$tries" -le 600 ] || fail "the installed dozedodur-check.exe did not start listening: $(cat "$work/said")"
-  sleep 0.1
-done
-printf 4 >&3
-wait "$check_pid" || fail "the installed dozedodur-check.exe ended with code $?: $(cat "$work/said")"
-[ "$(tr -d '\r' <"$work/verdict")" = "Baud-Rate = 4.800 bd" ] || fail "the installed dozedodur-check.exe said: $(cat "$work/verdict")"
+start_simulator "$simulator" "$work"
+"$here/../win32/com-port.sh" map "$work" 1 "$device"
+expect_4800_verdict "$work" "the installed dozedodur-check.exe" "$wine_test" exec "$work" "$check" --port COM1 --timeout 60
 "$here/../win32/com-port.sh" unmap "$work" 1
 
 echo "== a higher version replaces it"
