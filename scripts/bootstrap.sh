@@ -1,21 +1,24 @@
 #!/bin/sh
 # Installs the Debian packages that a command needs:
 #   scripts/bootstrap.sh demo   what ./scripts/run.sh needs: build and start
-#                               the window on the simulator
+#                               the window on the simulator (under Xvfb
+#                               where there is no display)
 #   scripts/bootstrap.sh test   what ./scripts/test.sh needs: the demo's
 #                               packages and every test's
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 set -eu
 usage="usage: scripts/bootstrap.sh demo|test"
 
-# The demo: compiler, CMake, Ninja, Qt and libjpeg for the window; Xvfb, the
-# accessibility bridge, xdotool and ImageMagick's screenshots for a machine
-# without a display; python3 for the demo's box watcher.
+# The demo: compiler, CMake, Ninja, Qt and libjpeg for the window.
 DEMO_PACKAGES="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev
-  xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 imagemagick fonts-dejavu-core
-  python3
+  qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev fonts-dejavu-core
+"
+# The demo without a display (scripts/demo.sh): Xvfb, the accessibility
+# bridge, xdotool and ImageMagick's screenshots, and python3 for the watcher
+# that prints the window's boxes. The tests run under Xvfb too.
+HEADLESS_PACKAGES="
+  xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 imagemagick python3
 "
 
 # The test command alone. Add a test's packages here, under what needs them.
@@ -37,8 +40,10 @@ done
 
 purpose=${1:-}
 case "$#:$purpose" in
-  1:demo) packages=$DEMO_PACKAGES ;;
-  1:test) packages="$DEMO_PACKAGES $TEST_PACKAGES" ;;
+  1:demo)
+    packages=$DEMO_PACKAGES
+    [ -n "${DISPLAY:-}" ] || packages="$packages $HEADLESS_PACKAGES" ;;
+  1:test) packages="$DEMO_PACKAGES $HEADLESS_PACKAGES $TEST_PACKAGES" ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
