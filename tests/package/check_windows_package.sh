@@ -3,7 +3,7 @@
 # Wine in a prefix of their own, made afresh for the check:
 #  - the MSI installs with msiexec /i /qn: both programs under
 #    Program Files\Doze-Dodur, the Start-menu shortcut to the window, the
-#    uninstall entry with the version;
+#    uninstall entry with the version and its command, PATH left alone;
 #  - the installed dozedodur-check.exe tells its version and gives a
 #    4800-baud verdict on the receiver simulator;
 #  - an MSI with a higher version replaces it: one entry, the new version;
@@ -76,18 +76,23 @@ snapshot() {
   wine_exec reg query "$uninstall" /s | tr -d '\r'
   wine_exec reg query 'HKLM\Software\Classes\Installer' /s | tr -d '\r' | grep REG_ || true
 }
-# The uninstall entries named Doze-Dodur, each as "key version".
+# The uninstall entries named Doze-Dodur, each as "key version", and said
+# when one lacks the command that uninstalls it.
 entries() {
   wine_exec reg query "$uninstall" /s | tr -d '\r' | awk '
-    /^HKEY/ { key = $0; name = ""; shown = "" }
+    function done() { if (name == "Doze-Dodur") print key, shown (removal ? "" : " without an uninstall command") }
+    /^HKEY/ { done(); key = $0; name = ""; shown = ""; removal = 0 }
     $1 == "DisplayName" { sub(/^ *DisplayName +REG_SZ +/, ""); name = $0 }
     $1 == "DisplayVersion" { shown = $3 }
-    name == "Doze-Dodur" && shown != "" { print key, shown; name = "" }'
+    $1 == "UninstallString" { removal = 1 }
+    END { done() }'
 }
+system_path() { wine_exec reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH | tr -d '\r'; }
 
 echo "== a Wine prefix of the check's own"
 "$wine_test" up "$work" "$idle"
 before=$(snapshot)
+path_before=$(system_path)
 
 echo "== msiexec /i: the programs, the shortcut, the uninstall entry"
 wine_exec msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i ended with code $?"
@@ -110,6 +115,7 @@ C:\Program Files\Doze-Dodur\' ] || fail "the shortcut starts: $target"
 installed=$(entries)
 [ "$(echo "$installed" | wc -l)" -eq 1 ] && [ "${installed##* }" = "$version" ] ||
   fail "the uninstall entries of Doze-Dodur: ${installed:-none}"
+[ "$(system_path)" = "$path_before" ] || fail "the installation changed PATH: $(system_path)"
 
 echo "== the installed dozedodur-check.exe: its version and a 4800-baud verdict"
 check='C:\Program Files\Doze-Dodur\dozedodur-check.exe'
