@@ -21,7 +21,8 @@ HEADLESS_PACKAGES="
   xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 imagemagick python3
 "
 
-# The test command alone. Add a test's packages here, under what needs them.
+# The test command alone (and scripts/measure-first-run.sh: debootstrap). Add
+# a test's packages here, under what needs them.
 TEST_PACKAGES="
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
@@ -29,6 +30,7 @@ TEST_PACKAGES="
   dpkg-dev lintian desktop-file-utils man-db
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine
   wixl msitools
+  debootstrap
 "
 # Cross-building for the Raspberry Pi: Debian's cross compilers, the
 # target's libraries installed beside ours, and qemu-user for its tests.
