@@ -55,13 +55,20 @@ print(f"packages: {len(installed)} installed, {download / 1e6:.0f} MB downloaded
       f"from {times[0]} to {times[1]}")
 PY
 
-# None of the test command's own packages.
-test_only=$(sed '/^purpose=/,$d' scripts/bootstrap.sh | sh -c '. /dev/stdin; echo $TEST_PACKAGES')
+# Nothing that only the test list needs: a package of that list is allowed
+# when the demo's own packages depend on it (build-essential on dpkg-dev).
+lists=$(sed '/^purpose=/,$d' scripts/bootstrap.sh)
+test_only=$(echo "$lists" | sh -c '. /dev/stdin; echo $TEST_PACKAGES')
+demo=$(echo "$lists" | sh -c '. /dev/stdin; echo $DEMO_PACKAGES $HEADLESS_PACKAGES')
+# shellcheck disable=SC2086
+chroot "$root" apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+  --no-replaces --no-enhances $demo | grep -v '^ ' | sort -u >"$work/demo-needs"
 found=""
+shared=""
 for package in $test_only; do
   if chroot "$root" dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    found="$found $package"
+    if grep -qx "$package" "$work/demo-needs"; then shared="$shared $package"; else found="$found $package"; fi
   fi
 done
-[ -z "$found" ] || fail "run.sh installed packages of the test list:$found"
-echo "first run: none of the test list's $(echo "$test_only" | wc -w) packages installed" >&2
+[ -z "$found" ] || fail "run.sh installed packages that only the test list needs:$found"
+echo "first run: nothing that only the test list needs installed (of its $(echo "$test_only" | wc -w) packages, the demo needs too:${shared:- none})" >&2
