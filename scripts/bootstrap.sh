@@ -1,28 +1,56 @@
 #!/bin/sh
-# Installs the Debian packages the build, the tests and the demo need.
+# Installs the Debian packages that a command needs:
+#   scripts/bootstrap.sh demo   what ./scripts/run.sh needs: build and start
+#                               the window on the simulator (under Xvfb
+#                               where there is no display)
+#   scripts/bootstrap.sh test   what ./scripts/test.sh needs: the demo's
+#                               packages and every test's
 # Idempotent: when everything is present it only runs dpkg-query and returns.
 set -eu
+usage="usage: scripts/bootstrap.sh demo|test"
 
-PACKAGES="
+# The demo: compiler, CMake, Ninja, Qt and libjpeg for the window.
+DEMO_PACKAGES="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev
+  qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev fonts-dejavu-core
+"
+# The demo without a display (scripts/demo.sh): Xvfb, the accessibility
+# bridge, xdotool and ImageMagick's screenshots, and python3 for the watcher
+# that prints the window's boxes. The tests run under Xvfb too.
+HEADLESS_PACKAGES="
+  xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 imagemagick python3
+"
+
+# The test command alone (and scripts/measure-first-run.sh: debootstrap). Add
+# a test's packages here, under what needs them.
+TEST_PACKAGES="
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils openbox imagemagick at-spi2-core python3-pyatspi dbus-x11
-  fonts-dejavu-core fonts-dejavu-extra
+  x11-utils openbox fonts-dejavu-extra
   dpkg-dev lintian desktop-file-utils man-db
-  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
+  g++-mingw-w64-x86-64-posix wine64 wine fonts-wine
+  wixl msitools
+  debootstrap
 "
 # Cross-building for the Raspberry Pi: Debian's cross compilers, the
 # target's libraries installed beside ours, and qemu-user for its tests.
 FOREIGN_ARCHITECTURES="arm64 armhf"
-PACKAGES="$PACKAGES crossbuild-essential-arm64 crossbuild-essential-armhf qemu-user-static"
+TEST_PACKAGES="$TEST_PACKAGES crossbuild-essential-arm64 crossbuild-essential-armhf qemu-user-static"
 for arch in $FOREIGN_ARCHITECTURES; do
-  PACKAGES="$PACKAGES qt6-base-dev:$arch libjpeg62-turbo-dev:$arch libgtest-dev:$arch libgmock-dev:$arch"
+  TEST_PACKAGES="$TEST_PACKAGES qt6-base-dev:$arch libjpeg62-turbo-dev:$arch libgtest-dev:$arch libgmock-dev:$arch"
 done
 
+purpose=${1:-}
+case "$#:$purpose" in
+  1:demo)
+    packages=$DEMO_PACKAGES
+    [ -n "${DISPLAY:-}" ] || packages="$packages $HEADLESS_PACKAGES" ;;
+  1:test) packages="$DEMO_PACKAGES $HEADLESS_PACKAGES $TEST_PACKAGES" ;;
+  *) echo "$usage" >&2; exit 2 ;;
+esac
+
 missing=""
-for p in $PACKAGES; do
+for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi
@@ -36,9 +64,11 @@ if [ -n "$missing" ]; then
   fi
   export DEBIAN_FRONTEND=noninteractive
   for arch in $FOREIGN_ARCHITECTURES; do
-    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    case "$missing" in
+      *":$arch"*) dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch" ;;
+    esac
   done
   apt-get update -qq
   # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing >/dev/null
 fi

@@ -5,13 +5,28 @@
 # Pi's from the cross-built preset of that name, its dependencies read from
 # the target's libraries.
 # Install it with: apt install ./build/package/doze-dodur_<version>_<arch>.deb
+#
+# --windows: the Windows installer and zip from the windows preset instead,
+# build/package/doze-dodur_<version>_x64.msi and .zip, their paths the last
+# two lines printed.
 set -eu
 cd "$(dirname "$0")/.."
-usage="usage: scripts/package.sh [--arch arm64|armhf]"
+usage="usage: scripts/package.sh [--arch arm64|armhf | --windows]"
 arch=$(dpkg --print-architecture)
 preset=default
 case "$#:${1:-}" in
   0:) ;;
+  1:--windows)
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows --target windows_packages >&2
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+    mkdir -p build/package
+    rm -f build/package/doze-dodur_*_x64.msi build/package/doze-dodur_*_x64.zip
+    for suffix in msi zip; do
+      cp "build/windows/packaging/windows/doze-dodur_${version}_x64.$suffix" build/package/
+      echo "build/package/doze-dodur_${version}_x64.$suffix"
+    done
+    exit 0 ;;
   2:--arch)
     case "$2" in
       arm64 | armhf) arch=$2 preset=$2 ;;

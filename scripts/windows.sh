@@ -10,7 +10,7 @@
 # printed here and closed with "OK".
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/bootstrap.sh
+./scripts/bootstrap.sh test
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 [ "${1:-}" = "--demo" ] || exit 0

@@ -58,6 +58,7 @@ Options:
                      the whole run's limit
   --list             list the ports found, with their devices
   --help             show this text
+  --version          show the version
 
 Exit codes:
   0    a verdict (with --watch: stopped after one or more verdicts)
@@ -151,6 +152,9 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       noValue();
       o.help = true;
+    } else if (name == "--version") {
+      noValue();
+      o.version = true;
     } else if (name == "--watch") {
       noValue();
       o.watch = true;

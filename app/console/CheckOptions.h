@@ -22,6 +22,7 @@ struct TCheckOptions {
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the user.

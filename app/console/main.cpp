@@ -19,6 +19,7 @@
 #include "app/console/PowerUpAllPorts.h"
 #include "app/console/StopSignals.h"
 #include "app/console/Terminal.h"
+#include "app/version/ProgramVersion.h"
 #include "packet/HandOver.h"
 #include "port/ComDispatcher.h"
 #include "port/ComPort.h"
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << CheckHelp();
+    return kExitVerdict;
+  }
+  if (options.version) {
+    std::cout << "dozedodur-check " << DD_VERSION << std::endl;
     return kExitVerdict;
   }
   try {

@@ -3,8 +3,9 @@
 # files, its computed dependencies, lintian with no errors, the menu entry
 # valid, the manual pages readable, every binary built for the package's
 # architecture, and the console check run from the package's own files: its
-# help, and one 4800-baud verdict on the receiver simulator. A Raspberry Pi's
-# package runs under qemu-user with the target's libraries of this machine.
+# help, its version, and one 4800-baud verdict on the receiver simulator. A
+# Raspberry Pi's package runs under qemu-user with the target's libraries of
+# this machine.
 # Usage: check_package.sh PACKAGE.deb SIMULATOR
 set -eu
 deb=$1
@@ -68,30 +69,14 @@ fi
 
 check="$emulator $root/usr/bin/dozedodur-check"
 $check --help | grep -q "Exit codes" || fail "the packaged dozedodur-check gives no help"
+said=$($check --version) || fail "the packaged dozedodur-check --version ended with code $?"
+[ "$said" = "dozedodur-check $version" ] || fail "the packaged dozedodur-check --version says \"$said\", the package $version"
 
-# One power-up of a 4800-baud receiver: the simulator's keys come through a
-# FIFO, its pseudo-terminal is mapped as COM1.
-mkfifo "$root/keys"
-"$simulator" --link "$root/COM1" --on-time 1 <"$root/keys" >/dev/null 2>&1 &
-simulator_pid=$!
-exec 3>"$root/keys"
-trap 'exec 3>&-; kill "$simulator_pid" 2>/dev/null || true; rm -rf "$root"' EXIT
-tries=0
-until [ -L "$root/COM1" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 200 ] || fail "the simulator made no pseudo-terminal"
-  sleep 0.1
-done
-DOZEDODUR_PORTS="COM1=$(readlink "$root/COM1")" DOZEDODUR_LOCK_DIR="$root" \
-  $check --port COM1 --timeout 60 >"$root/verdict" 2>"$root/said" &
-check_pid=$!
-tries=0
-until grep -q "Switch the receiver off and on" "$root/said"; do
-  tries=$((tries + 1))
-  [ "$tries" -le 300 ] || fail "the packaged dozedodur-check did not start listening: $(cat "$root/said")"
-  sleep 0.1
-done
-printf 4 >&3
-wait "$check_pid" || fail "the packaged dozedodur-check ended with code $?: $(cat "$root/said")"
-[ "$(cat "$root/verdict")" = "Baud-Rate = 4.800 bd" ] || fail "the packaged dozedodur-check said: $(cat "$root/verdict")"
+# One power-up of a 4800-baud receiver, its pseudo-terminal mapped as COM1.
+# shellcheck source=tests/package/simulator_verdict.sh
+. "$(dirname "$0")/simulator_verdict.sh"
+trap 'exec 3>&-; kill "${simulator_pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+start_simulator "$simulator" "$root"
+expect_4800_verdict "$root" "the packaged dozedodur-check" \
+  env DOZEDODUR_PORTS="COM1=$device" DOZEDODUR_LOCK_DIR="$root" $check --port COM1 --timeout 60
 echo "package: $name passes" >&2

@@ -15,7 +15,10 @@ command=$1
 build=$2
 shift 2
 
-export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko prompts; and no menu entries or file types on this
+# machine's desktop for what an installer puts in the prefix's Start menu.
+export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} \
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 idle_pid_file="$build/wine-idle.pid"
 if [ -n "${DOZEDODUR_BLOCKING_WAITS:-}" ]; then
   [ -f "$DOZEDODUR_BLOCKING_WAITS" ] || {
