@@ -16,6 +16,8 @@ pseudo-terminal and prints its path on the first line of standard output
   4   power-cycle the receiver as a 4800-baud receiver
   3   power-cycle the receiver as a 38400-baud receiver
   r   a running receiver at 38400 baud (on long since: no power-up line)
+  l   a running receiver at 4800 baud
+  h   a running receiver at 115200 baud
   0   switch the receiver off (at once, in the middle of a line if need be)
   q   quit (also Ctrl-C, SIGTERM, SIGHUP)
   ?   show the keys
@@ -73,6 +75,15 @@ Options:
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
                      power-up takes the next one
+  --unread-limit N   for a pseudo-terminal that a program holds open all the
+                     time, such as a virtual machine's serial device, which
+                     keeps what its guest does not read: once that program
+                     has read nothing for 0.2 s, what it leaves unread beyond
+                     N bytes is lost, as a closed or unread port loses it (a
+                     UART's FIFO holds 16 bytes, a USB adapter's chip from
+                     128 to a few thousand); the simulator then holds the
+                     pseudo-terminal open too. On quit, bytes the port sent
+                     are reported on standard error.
   --stop-on-quit PID on quit, send SIGTERM to process PID (the program reading
                      the line) and wait up to 10 s for it to end before the
                      line goes away
@@ -147,6 +158,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.power.firstSeed = static_cast<std::uint32_t>(ParseNumber(a, v, 0, 4294967295.0));
     } else if (a == "--stop-on-quit") {
       o.stopOnQuit = static_cast<int>(ParseNumber(a, v, 1, 4194304));
+    } else if (a == "--unread-limit") {
+      o.unreadLimit = static_cast<std::size_t>(ParseNumber(a, v, 0, 65536));
     } else if (a == "--log") {
       o.logPath = v;
     } else {
@@ -156,6 +169,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (!o.device.empty() && !o.link.empty()) throw std::invalid_argument("--link goes with a pseudo-terminal, not --device");
   // A device's reader sets its rate where the simulator cannot see it.
   if (!o.device.empty() && o.runningRate) throw std::invalid_argument("--running goes with a pseudo-terminal, not --device");
+  if (!o.device.empty() && o.unreadLimit) throw std::invalid_argument("--unread-limit goes with a pseudo-terminal, not --device");
   if (o.powerUpRate && o.runningRate) throw std::invalid_argument("--power-up and --running exclude each other");
   return o;
 }

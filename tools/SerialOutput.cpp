@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -41,12 +44,18 @@ SerialOutput::SerialOutput(SerialOutput&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       pseudoTerminal_(other.pseudoTerminal_),
       path_(std::move(other.path_)),
-      linkPath_(std::exchange(other.linkPath_, {})) {}
+      linkPath_(std::exchange(other.linkPath_, {})),
+      otherEnd_(std::exchange(other.otherEnd_, -1)),
+      unreadLimit_(other.unreadLimit_),
+      unreadBefore_(other.unreadBefore_),
+      flushed_(other.flushed_),
+      lastRead_(other.lastRead_) {}
 
 SerialOutput::~SerialOutput() {
   if (!linkPath_.empty() && unlink(linkPath_.c_str()) != 0) {
     std::cerr << "receiver_sim: cannot remove the link " << linkPath_ << ": " << std::strerror(errno) << '\n';
   }
+  if (otherEnd_ >= 0) close(otherEnd_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -93,13 +102,56 @@ std::optional<int> SerialOutput::ReaderRate() const {
   return std::nullopt;
 }
 
+void SerialOutput::LoseUnreadBeyond(std::size_t limit) {
+  if (!pseudoTerminal_) throw std::logic_error("unread bytes are counted on a pseudo-terminal only");
+  if (otherEnd_ < 0) {
+    otherEnd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (otherEnd_ < 0) ThrowErrno("cannot open " + path_);
+  }
+  unreadLimit_ = limit;
+  lastRead_ = std::chrono::steady_clock::now();
+}
+
+std::size_t SerialOutput::Admit(std::size_t count) {
+  int counted = 0;
+  if (ioctl(otherEnd_, FIONREAD, &counted) != 0) ThrowErrno("cannot count the unread bytes of " + path_);
+  std::size_t unread = static_cast<std::size_t>(counted);
+  const auto now = std::chrono::steady_clock::now();
+  // Unread bytes only grow while nobody reads (a write lands a little
+  // later, never sooner): fewer than before, or none after a write that
+  // was not discarded, means the holder has read.
+  if (unread < unreadBefore_ || (unread == 0 && !flushed_)) {
+    lastRead_ = now;
+    flushed_ = false;
+  }
+  unreadBefore_ = unread;
+  if (now - lastRead_ < kReadingPause) return count;
+  if (unread > unreadLimit_) {
+    if (tcflush(otherEnd_, TCIFLUSH) != 0) ThrowErrno("cannot discard the unread bytes of " + path_);
+    flushed_ = true;
+    unread = 0;
+    unreadBefore_ = 0;
+  }
+  return std::min(count, unreadLimit_ - unread);
+}
+
+std::size_t SerialOutput::BytesFromThePort() const {
+  int counted = 0;
+  if (!pseudoTerminal_ || ioctl(fd_, FIONREAD, &counted) != 0) return 0;
+  return static_cast<std::size_t>(counted);
+}
+
 bool SerialOutput::NobodyHoldsTheOtherEnd() const {
   pollfd p{fd_, POLLOUT, 0};
   return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
 }
 
 std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
-  if (pseudoTerminal_ && NobodyHoldsTheOtherEnd()) return 0;
+  if (otherEnd_ >= 0) {
+    count = Admit(count);
+  } else if (pseudoTerminal_ && NobodyHoldsTheOtherEnd()) {
+    return 0;
+  }
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd_, bytes + done, count - done);

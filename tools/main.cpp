@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     sim::EventLog log(options.logPath);
     sim::SerialOutput output = options.device.empty() ? sim::SerialOutput::NewPseudoTerminal(options.link)
                                                       : sim::SerialOutput::OpenDevice(options.device);
+    if (options.unreadLimit) output.LoseUnreadBeyond(*options.unreadLimit);
     log.Say(output.Path());
     log.Say(sim::kKeysText);
     {
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
       sim::RunCommandLoop(power, running, log);
       if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
     }
+    if (const std::size_t sent = output.BytesFromThePort(); sent > 0)
+      std::cerr << "receiver_sim: the port sent " << sent << " bytes to the receiver\n";
     log.Say("Quit.");
   } catch (const std::exception& e) {
     std::cerr << "receiver_sim: " << e.what() << '\n';

@@ -10,8 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <system_error>
 
 #include "SerialOutput.h"
@@ -71,6 +73,67 @@ TEST(SerialOutput, PseudoTerminalLosesWhatIsSentWhileNobodyHoldsIt) {
   close(port);
 
   EXPECT_EQ(out.Write(early, sizeof early), 0u) << "taken after the port was closed";
+}
+
+// A virtual machine holds the port's end open all the time and stops reading
+// it while its guest does not read: what a real port would lose piles up
+// there unless the simulator loses it.
+TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftUnreadBeyondTheLimit) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(port, 0);
+  termios t{};
+  tcgetattr(port, &t);
+  cfmakeraw(&t);
+  tcsetattr(port, TCSANOW, &t);
+  constexpr std::size_t kLimit = 16;
+  out.LoseUnreadBeyond(kLimit);
+  auto line = [](char c) { return std::string(100, c); };
+  auto write = [&](const std::string& text) {
+    return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  auto readAll = [&](std::size_t atLeast) {
+    std::string got;
+    while (got.size() < atLeast) {
+      const std::string more = ReadSome(port);
+      if (more.empty()) break;
+      got += more;
+    }
+    return got;
+  };
+  const auto pause = SerialOutput::kReadingPause + std::chrono::milliseconds(100);
+
+  // Read as it comes, however slowly: nothing is lost.
+  ASSERT_EQ(write(line('a')), 100u);
+  EXPECT_EQ(readAll(100), line('a'));
+  std::this_thread::sleep_for(pause);
+  ASSERT_EQ(write(line('b')), 100u) << "lost while the holder read";
+  EXPECT_EQ(readAll(100), line('b'));
+
+  // Left unread: what came before the holder was seen not reading is
+  // discarded, then only the limit's worth is kept.
+  ASSERT_EQ(write(line('c')), 100u);
+  std::this_thread::sleep_for(pause);
+  EXPECT_EQ(write(line('d')), kLimit);
+  std::this_thread::sleep_for(pause);
+  EXPECT_EQ(write(line('e')), 0u);
+  EXPECT_EQ(readAll(kLimit), std::string(kLimit, 'd'));
+
+  // Read again: everything passes again.
+  EXPECT_EQ(write(line('f')), 100u);
+  EXPECT_EQ(readAll(100), line('f'));
+  close(port);
+}
+
+TEST(SerialOutput, CountsWhatThePortSent) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(port, 0);
+  EXPECT_EQ(out.BytesFromThePort(), 0u);
+  ASSERT_EQ(write(port, "AT\r", 3), 3);
+  for (int i = 0; i < 1000 && out.BytesFromThePort() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(out.BytesFromThePort(), 3u);
+  close(port);
 }
 
 TEST(SerialOutput, DeviceIsSetTo4800RawAndWrittenTo) {
