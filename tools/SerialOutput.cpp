@@ -6,7 +6,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -45,17 +44,13 @@ SerialOutput::SerialOutput(SerialOutput&& other) noexcept
       pseudoTerminal_(other.pseudoTerminal_),
       path_(std::move(other.path_)),
       linkPath_(std::exchange(other.linkPath_, {})),
-      otherEnd_(std::exchange(other.otherEnd_, -1)),
-      unreadLimit_(other.unreadLimit_),
-      unreadBefore_(other.unreadBefore_),
-      flushed_(other.flushed_),
-      lastRead_(other.lastRead_) {}
+      unreadLoss_(std::move(other.unreadLoss_)) {}
 
 SerialOutput::~SerialOutput() {
   if (!linkPath_.empty() && unlink(linkPath_.c_str()) != 0) {
     std::cerr << "receiver_sim: cannot remove the link " << linkPath_ << ": " << std::strerror(errno) << '\n';
   }
-  if (otherEnd_ >= 0) close(otherEnd_);
+  unreadLoss_.reset();
   if (fd_ >= 0) close(fd_);
 }
 
@@ -102,37 +97,9 @@ std::optional<int> SerialOutput::ReaderRate() const {
   return std::nullopt;
 }
 
-void SerialOutput::LoseUnreadBeyond(std::size_t limit) {
+void SerialOutput::LoseUnread(std::size_t staleAfterSwitch, std::chrono::milliseconds leftLying) {
   if (!pseudoTerminal_) throw std::logic_error("unread bytes are counted on a pseudo-terminal only");
-  if (otherEnd_ < 0) {
-    otherEnd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (otherEnd_ < 0) ThrowErrno("cannot open " + path_);
-  }
-  unreadLimit_ = limit;
-  lastRead_ = std::chrono::steady_clock::now();
-}
-
-std::size_t SerialOutput::Admit(std::size_t count) {
-  int counted = 0;
-  if (ioctl(otherEnd_, FIONREAD, &counted) != 0) ThrowErrno("cannot count the unread bytes of " + path_);
-  std::size_t unread = static_cast<std::size_t>(counted);
-  const auto now = std::chrono::steady_clock::now();
-  // Unread bytes only grow while nobody reads (a write lands a little
-  // later, never sooner): fewer than before, or none after a write that
-  // was not discarded, means the holder has read.
-  if (unread < unreadBefore_ || (unread == 0 && !flushed_)) {
-    lastRead_ = now;
-    flushed_ = false;
-  }
-  unreadBefore_ = unread;
-  if (now - lastRead_ < kReadingPause) return count;
-  if (unread > unreadLimit_) {
-    if (tcflush(otherEnd_, TCIFLUSH) != 0) ThrowErrno("cannot discard the unread bytes of " + path_);
-    flushed_ = true;
-    unread = 0;
-    unreadBefore_ = 0;
-  }
-  return std::min(count, unreadLimit_ - unread);
+  unreadLoss_ = std::make_unique<UnreadLoss>(path_, fd_, staleAfterSwitch, leftLying);
 }
 
 std::size_t SerialOutput::BytesFromThePort() const {
@@ -147,9 +114,7 @@ bool SerialOutput::NobodyHoldsTheOtherEnd() const {
 }
 
 std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
-  if (otherEnd_ >= 0) {
-    count = Admit(count);
-  } else if (pseudoTerminal_ && NobodyHoldsTheOtherEnd()) {
+  if (!unreadLoss_ && pseudoTerminal_ && NobodyHoldsTheOtherEnd()) {
     return 0;
   }
   std::size_t done = 0;
@@ -165,6 +130,7 @@ std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
       break;
     }
   }
+  if (unreadLoss_) unreadLoss_->Written(bytes, done);
   return done;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // Where the simulated receiver's bytes go: a new pseudo-terminal whose other
 // end a program opens as its serial port, or a serial device the user names.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "UnreadLoss.h"
 
 namespace sim {
 
@@ -31,13 +33,11 @@ public:
   std::optional<int> ReaderRate() const;
 
   // For a pseudo-terminal whose other end a program holds open all the time
-  // (a virtual machine's serial device, which stops reading while its guest
-  // does not read): once it has read nothing for kReadingPause, what it
-  // leaves unread beyond limit bytes is lost, as a closed or unread UART's
-  // FIFO or a USB adapter's buffer loses it. The simulator holds that end
-  // open too from then on, to count and discard what is unread.
-  void LoseUnreadBeyond(std::size_t limit);
-  static constexpr std::chrono::milliseconds kReadingPause{200};
+  // (a virtual machine's serial device): loses what that program leaves
+  // unread, as a real port does (UnreadLoss.h). The simulator holds that end
+  // open too from then on.
+  void LoseUnread(std::size_t staleAfterSwitch,
+                  std::chrono::milliseconds leftLying = UnreadLoss::kLeftLying);
 
   // Writes without blocking. Returns the number of bytes taken; what is not
   // taken is lost, as on a line nobody reads. On a pseudo-terminal that no
@@ -53,19 +53,12 @@ public:
 private:
   SerialOutput(int fd, std::string path, std::string linkPath);
   bool NobodyHoldsTheOtherEnd() const;
-  std::size_t Admit(std::size_t count);
 
   int fd_ = -1;
   bool pseudoTerminal_ = false;
   std::string path_;
   std::string linkPath_;
-
-  // With LoseUnreadBeyond: the other end, and what was seen of its reading.
-  int otherEnd_ = -1;
-  std::size_t unreadLimit_ = 0;
-  std::size_t unreadBefore_ = 0;
-  bool flushed_ = false;
-  std::chrono::steady_clock::time_point lastRead_;
+  std::unique_ptr<UnreadLoss> unreadLoss_;
 };
 
 }  // namespace sim

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     sim::EventLog log(options.logPath);
     sim::SerialOutput output = options.device.empty() ? sim::SerialOutput::NewPseudoTerminal(options.link)
                                                       : sim::SerialOutput::OpenDevice(options.device);
-    if (options.unreadLimit) output.LoseUnreadBeyond(*options.unreadLimit);
+    if (options.loseUnread) output.LoseUnread(options.staleAfterSwitch);
     log.Say(output.Path());
     log.Say(sim::kKeysText);
     {

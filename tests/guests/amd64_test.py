@@ -21,8 +21,6 @@ SOURCE, BUILD, GUEST_DIR = (os.path.abspath(p) for p in sys.argv[1:4])
 CHECK = f"{BUILD}/app/console/dozedodur-check"
 SIMULATOR = f"{BUILD}/tools/receiver_sim"
 PYTHON = "/usr/bin/python3"
-# Bytes that a closed or unread port keeps: a 16550's FIFO.
-UNREAD_LIMIT = "16"
 
 PORTS = {"uart": ("COM2", "/dev/ttyS1"), "usb": ("COM6", "/dev/ttyUSB0")}
 
@@ -181,9 +179,9 @@ def main():
                    if f.startswith("vmlinuz-"))
     initrd = f"{guest_dir}/initrd-amd64.gz"
     os.system(f"{sys.executable} {HERE}/initramfs.py amd64 {kernel_dir} {HERE}/agent.sh {initrd}")
-    uart = Simulator(SIMULATOR, "--unread-limit", UNREAD_LIMIT)
-    usb = Simulator(SIMULATOR, "--unread-limit", UNREAD_LIMIT)
-    stale = Simulator(SIMULATOR, "--unread-limit", "512")
+    uart = Simulator(SIMULATOR, "--lose-unread")
+    usb = Simulator(SIMULATOR, "--lose-unread")
+    stale = Simulator(SIMULATOR, "--lose-unread", "--stale-after-switch", "128")
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-x86_64", "-m", "1024", "-kernel", vmlinuz, "-initrd", initrd,

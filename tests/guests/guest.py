@@ -8,6 +8,7 @@ import queue
 import re
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -26,11 +27,13 @@ class Simulator:
     holds; keys go to its standard input."""
 
     def __init__(self, program, *options):
+        # A file, not a pipe: a simulator with much to say never waits for us.
+        self.stderr_file = tempfile.TemporaryFile("w+")
         self.proc = subprocess.Popen([program, *options], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True, bufsize=1)
+                                     stderr=self.stderr_file, text=True, bufsize=1)
         self.path = self.proc.stdout.readline().strip()
         if not self.path.startswith("/dev/pts/"):
-            raise Failure(f"receiver_sim gave no pseudo-terminal: {self.path!r} {self.proc.stderr.read()}")
+            raise Failure(f"receiver_sim gave no pseudo-terminal: {self.path!r} {self._stderr()}")
         self.stderr = ""
         threading.Thread(target=self._drain, daemon=True).start()
 
@@ -51,8 +54,12 @@ class Simulator:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        self.stderr = self.proc.stderr.read()
+        self.stderr = self._stderr()
         return self.stderr
+
+    def _stderr(self):
+        self.stderr_file.seek(0)
+        return self.stderr_file.read()
 
 
 class Job:

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,53 +76,78 @@ TEST(SerialOutput, PseudoTerminalLosesWhatIsSentWhileNobodyHoldsIt) {
   EXPECT_EQ(out.Write(early, sizeof early), 0u) << "taken after the port was closed";
 }
 
-// A virtual machine holds the port's end open all the time and stops reading
-// it while its guest does not read: what a real port would lose piles up
-// there unless the simulator loses it.
-TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftUnreadBeyondTheLimit) {
-  SerialOutput out = SerialOutput::NewPseudoTerminal({});
-  const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(port, 0);
-  termios t{};
+int Unread(int fd) {
+  int unread = 0;
+  return ioctl(fd, FIONREAD, &unread) == 0 ? unread : -1;
+}
+
+// Polls until the port holds want unread bytes; returns what it holds then.
+int UnreadBecomes(int port, int want) {
+  for (int i = 0; i < 2000 && Unread(port) != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return Unread(port);
+}
+
+int OpenRawAt(const std::string& path, speed_t speed, termios& t) {
+  const int port = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (port < 0) return port;
   tcgetattr(port, &t);
   cfmakeraw(&t);
+  cfsetspeed(&t, speed);
   tcsetattr(port, TCSANOW, &t);
-  constexpr std::size_t kLimit = 16;
-  out.LoseUnreadBeyond(kLimit);
-  auto line = [](char c) { return std::string(100, c); };
-  auto write = [&](const std::string& text) {
-    return out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  };
-  auto readAll = [&](std::size_t atLeast) {
+  return port;
+}
+
+// A virtual machine holds the port's end open all the time and stops reading
+// it while its guest's port is closed: what a real port would lose piles up
+// there unless the simulator loses it.
+TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftLying) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  termios t{};
+  const int port = OpenRawAt(out.Path(), B4800, t);
+  ASSERT_GE(port, 0);
+  // Longer than the guest's few milliseconds, so that a busy machine's
+  // pauses in this test's reading lose nothing.
+  out.LoseUnread(0, std::chrono::seconds(1));
+  const std::string line = "!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24\r\n";
+  auto write = [&] { return out.Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()); };
+
+  // Read as it comes: nothing is lost.
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(write(), line.size());
     std::string got;
-    while (got.size() < atLeast) {
+    while (got.size() < line.size()) {
       const std::string more = ReadSome(port);
       if (more.empty()) break;
       got += more;
     }
-    return got;
-  };
-  const auto pause = SerialOutput::kReadingPause + std::chrono::milliseconds(100);
+    ASSERT_EQ(got, line) << "line " << i << " read as it came";
+  }
+  // Left lying: lost, as a closed port loses it.
+  ASSERT_EQ(write(), line.size());
+  EXPECT_EQ(UnreadBecomes(port, 0), 0) << "bytes left unread were kept";
+  close(port);
+}
 
-  // Read as it comes, however slowly: nothing is lost.
-  ASSERT_EQ(write(line('a')), 100u);
-  EXPECT_EQ(readAll(100), line('a'));
-  std::this_thread::sleep_for(pause);
-  ASSERT_EQ(write(line('b')), 100u) << "lost while the holder read";
-  EXPECT_EQ(readAll(100), line('b'));
-
-  // Left unread: what came before the holder was seen not reading is
-  // discarded, then only the limit's worth is kept.
-  ASSERT_EQ(write(line('c')), 100u);
-  std::this_thread::sleep_for(pause);
-  EXPECT_EQ(write(line('d')), kLimit);
-  std::this_thread::sleep_for(pause);
-  EXPECT_EQ(write(line('e')), 0u);
-  EXPECT_EQ(readAll(kLimit), std::string(kLimit, 'd'));
-
-  // Read again: everything passes again.
-  EXPECT_EQ(write(line('f')), 100u);
-  EXPECT_EQ(readAll(100), line('f'));
+// Some adapters' buffers hand bytes from before a switch of rate over after
+// it: the last ones sent before the switch come after it.
+TEST(SerialOutput, HeldPseudoTerminalHandsStaleBytesOverAfterARateChange) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  termios t{};
+  const int port = OpenRawAt(out.Path(), B38400, t);
+  ASSERT_GE(port, 0);
+  out.LoseUnread(10);
+  const std::string before = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  ASSERT_EQ(out.Write(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()), before.size());
+  std::string got;
+  while (got.size() < before.size()) {
+    const std::string more = ReadSome(port);
+    if (more.empty()) break;
+    got += more;
+  }
+  ASSERT_EQ(got, before);
+  cfsetspeed(&t, B4800);
+  tcsetattr(port, TCSANOW, &t);
+  EXPECT_EQ(ReadSome(port), before.substr(before.size() - 10)) << "not the last bytes sent before the switch";
   close(port);
 }
 
