@@ -21,6 +21,11 @@ for arch in $FOREIGN_ARCHITECTURES; do
   PACKAGES="$PACKAGES qt6-base-dev:$arch libjpeg62-turbo-dev:$arch libgtest-dev:$arch libgmock-dev:$arch"
 done
 
+# The test guests (tests/guests/, scripts/guests.sh): QEMU for both
+# machines, busybox and cpio for their initramfs. Their kernels are fetched
+# into the build tree by scripts/guest-files.sh.
+PACKAGES="$PACKAGES qemu-system-x86 qemu-system-arm busybox-static cpio"
+
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

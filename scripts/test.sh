@@ -3,8 +3,9 @@
 # end-to-end tests in the default build and again under the address+undefined
 # and thread sanitizers, the Windows build's tests under Wine, the Debian
 # package built and checked, the arm64 and armhf builds with all their tests
-# under qemu-user and their packages checked, then each fuzz target's corpus
-# and a short fuzz run. Installs missing Debian packages first.
+# under qemu-user and their packages checked, the console check on real
+# serial drivers in QEMU guests, then each fuzz target's corpus and a short
+# fuzz run. Installs missing Debian packages first.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
@@ -25,5 +26,9 @@ for arch in arm64 armhf; do
   ctest --preset "$arch"
   tests/package/check_package.sh "$(./scripts/package.sh --arch "$arch" | tail -n 1)" build/default/tools/receiver_sim
 done
+# Real serial drivers (8250, ftdi_sio, the Pi's PL011) in QEMU guests, on the
+# builds above.
+echo "== guests ==" >&2
+./scripts/guests.sh
 echo "== fuzz ==" >&2
 ./scripts/fuzz-replay.sh

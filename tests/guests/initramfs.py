@@ -4,7 +4,6 @@ that the guest needs (with those they depend on, in load order, read from
 each module's modinfo) and an init that shares this machine's root over 9p
 and starts the guest agent in it."""
 import gzip
-import os
 import re
 import shutil
 import subprocess
@@ -24,6 +23,7 @@ mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
 for m in $(cat /modules.order); do insmod /modules/$m.ko || echo "@@init insmod $m failed"; done
+@CONSOLE@
 mkdir -p /host /ovl
 mount -t 9p -o trans=virtio,version=9p2000.L,ro host /host || echo "@@init the 9p share did not mount"
 mount -t proc proc /host/proc
@@ -71,7 +71,7 @@ def load_order(wanted, files):
 
 
 def main():
-    arch, kernel_dir, agent, out = sys.argv[1:5]
+    arch, kernel_dir, busybox, agent, out = sys.argv[1:6]
     modroot = next(Path(kernel_dir, "lib", "modules").iterdir())
     files = module_files(modroot)
     order = load_order(MODULES[arch], files)
@@ -79,11 +79,6 @@ def main():
         root = Path(tmp)
         for d in ("bin", "proc", "sys", "dev", "modules"):
             (root / d).mkdir()
-        busybox = "/bin/busybox" if arch == "amd64" else None
-        if busybox is None:
-            # The arm64 guest takes the arm64 busybox-static's binary,
-            # unpacked from its package.
-            busybox = os.environ["DD_GUEST_ARM64_BUSYBOX"]
         shutil.copy(busybox, root / "bin" / "busybox")
         for name in order:
             shutil.copy(files[name], root / "modules" / f"{name}.ko")
@@ -93,7 +88,9 @@ def main():
         # runs the agent from the share with busybox's shell.
         start = (f"exec chroot /host /bin/sh {agent} {arch}" if arch == "amd64"
                  else f"exec /bin/sh /host{agent} {arch}")
-        init.write_text(INIT.replace("@START@", start))
+        # The arm64 guest's console, a virtio console, comes with its module.
+        console = "exec </dev/hvc0 >/dev/hvc0 2>&1" if arch == "arm64" else ""
+        init.write_text(INIT.replace("@START@", start).replace("@CONSOLE@", console))
         init.chmod(0o755)
         listing = "\n".join(str(p.relative_to(root)) for p in sorted(root.rglob("*"))) + "\n"
         archive = subprocess.run(["cpio", "-o", "-H", "newc", "--quiet"], cwd=root, input=listing.encode(),
