@@ -76,13 +76,15 @@ Options:
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
                      power-up takes the next one
-  --lose-unread      for a pseudo-terminal that a program holds open all the
+  --lose-unread MS   for a pseudo-terminal that a program holds open all the
                      time, such as a virtual machine's serial device, which
                      keeps what its guest does not read: bytes it leaves
-                     lying for 5 ms, and what it has not read when it
-                     changes its line's rate, are lost, as a closed or
-                     unread UART loses them (the simulator then holds the
-                     pseudo-terminal open too)
+                     lying for MS milliseconds, and what it has not read
+                     when it changes its line's rate, are lost, as a closed
+                     or unread port loses them (a UART's FIFO is read within
+                     a few ms; a USB adapter's buffer holds a few hundred
+                     ms of a line). The simulator then holds the
+                     pseudo-terminal open too.
   --stale-after-switch N  with --lose-unread: at each change of rate, the
                      last N bytes sent before it reach the port again after
                      the switch, as read at the old rate, as some USB
@@ -141,10 +143,6 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
-    if (a == "--lose-unread") {
-      o.loseUnread = true;
-      continue;
-    }
     if (i + 1 >= args.size()) throw std::invalid_argument("unknown option or missing value: " + a);
     const std::string& v = args[++i];
     if (a == "--device") {
@@ -165,6 +163,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.power.firstSeed = static_cast<std::uint32_t>(ParseNumber(a, v, 0, 4294967295.0));
     } else if (a == "--stop-on-quit") {
       o.stopOnQuit = static_cast<int>(ParseNumber(a, v, 1, 4194304));
+    } else if (a == "--lose-unread") {
+      o.loseUnread = std::chrono::milliseconds(static_cast<long>(ParseNumber(a, v, 1, 10000)));
     } else if (a == "--stale-after-switch") {
       o.staleAfterSwitch = static_cast<std::size_t>(ParseNumber(a, v, 1, 65536));
     } else if (a == "--log") {

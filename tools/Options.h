@@ -15,7 +15,7 @@ struct Options {
   std::optional<int> runningRate;  // run at start, as a receiver on long since
   std::string logPath;
   int stopOnQuit = 0;              // process to end before the line closes
-  bool loseUnread = false;  // the other end is held open all the time
+  std::optional<std::chrono::milliseconds> loseUnread;  // the other end is held open all the time
   std::size_t staleAfterSwitch = 0;
   PowerSettings power;
   bool help = false;

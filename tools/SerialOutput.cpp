@@ -97,15 +97,18 @@ std::optional<int> SerialOutput::ReaderRate() const {
   return std::nullopt;
 }
 
-void SerialOutput::LoseUnread(std::size_t staleAfterSwitch, std::chrono::milliseconds leftLying) {
+void SerialOutput::LoseUnread(std::chrono::milliseconds leftLying, std::size_t staleAfterSwitch) {
   if (!pseudoTerminal_) throw std::logic_error("unread bytes are counted on a pseudo-terminal only");
-  unreadLoss_ = std::make_unique<UnreadLoss>(path_, fd_, staleAfterSwitch, leftLying);
+  unreadLoss_ = std::make_unique<UnreadLoss>(path_, fd_, leftLying, staleAfterSwitch);
 }
 
-std::size_t SerialOutput::BytesFromThePort() const {
-  int counted = 0;
-  if (!pseudoTerminal_ || ioctl(fd_, FIONREAD, &counted) != 0) return 0;
-  return static_cast<std::size_t>(counted);
+std::string SerialOutput::TakeWhatThePortSent() {
+  std::string sent;
+  if (!pseudoTerminal_) return sent;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(fd_, buffer, sizeof buffer)) > 0) sent.append(buffer, static_cast<std::size_t>(n));
+  return sent;
 }
 
 bool SerialOutput::NobodyHoldsTheOtherEnd() const {

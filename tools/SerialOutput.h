@@ -36,8 +36,7 @@ public:
   // (a virtual machine's serial device): loses what that program leaves
   // unread, as a real port does (UnreadLoss.h). The simulator holds that end
   // open too from then on.
-  void LoseUnread(std::size_t staleAfterSwitch,
-                  std::chrono::milliseconds leftLying = UnreadLoss::kLeftLying);
+  void LoseUnread(std::chrono::milliseconds leftLying, std::size_t staleAfterSwitch);
 
   // Writes without blocking. Returns the number of bytes taken; what is not
   // taken is lost, as on a line nobody reads. On a pseudo-terminal that no
@@ -46,9 +45,9 @@ public:
   // Throws std::system_error on a failure other than a full queue.
   std::size_t Write(const std::uint8_t* bytes, std::size_t count);
 
-  // Bytes the other end of a pseudo-terminal has sent and nobody read: the
+  // Takes the bytes the other end of a pseudo-terminal has sent: the
   // simulated receiver never reads, so any is something the port sent.
-  std::size_t BytesFromThePort() const;
+  std::string TakeWhatThePortSent();
 
 private:
   SerialOutput(int fd, std::string path, std::string linkPath);

@@ -28,8 +28,8 @@ std::optional<speed_t> UnreadLoss::Speed(int fd) {
   return cfgetispeed(&t);
 }
 
-UnreadLoss::UnreadLoss(const std::string& path, int masterFd, std::size_t staleAfterSwitch,
-                       std::chrono::milliseconds leftLying)
+UnreadLoss::UnreadLoss(const std::string& path, int masterFd, std::chrono::milliseconds leftLying,
+                       std::size_t staleAfterSwitch)
     : path_(path), masterFd_(masterFd), staleAfterSwitch_(staleAfterSwitch), leftLying_(leftLying) {
   otherEnd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (otherEnd_ < 0) ThrowErrno("cannot open " + path);

@@ -27,17 +27,17 @@ namespace sim {
 class UnreadLoss {
 public:
   static constexpr std::chrono::milliseconds kLook{1};
-  // A guest that reads takes bytes within this (its FIFO drained by an
-  // interrupt); one that leaves them longer has its port closed.
-  static constexpr std::chrono::milliseconds kLeftLying{5};
 
   // path: the pseudo-terminal's other end; masterFd: the simulator's end,
-  // whose line settings are the holder's. An adapter's buffer may hand bytes
+  // whose line settings are the holder's; leftLying: a guest that reads takes
+  // bytes within this (a UART's FIFO drained by an interrupt within
+  // milliseconds, an adapter's buffer polled over USB), one that leaves them
+  // longer has its port closed. An adapter's buffer may hand bytes
   // from before a switch over after it: staleAfterSwitch of the last bytes
   // sent before each switch then reach the holder again, as read at the old
   // rate.
-  UnreadLoss(const std::string& path, int masterFd, std::size_t staleAfterSwitch,
-             std::chrono::milliseconds leftLying = kLeftLying);
+  UnreadLoss(const std::string& path, int masterFd, std::chrono::milliseconds leftLying,
+             std::size_t staleAfterSwitch);
   ~UnreadLoss();
   UnreadLoss(const UnreadLoss&) = delete;
   UnreadLoss& operator=(const UnreadLoss&) = delete;

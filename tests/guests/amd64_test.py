@@ -16,10 +16,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from guest import Guest, Scenarios, Simulator, check  # noqa: E402
-from scenarios import drivers, json_lines, listed, live, nothing_sent, power_ups, signal, started, tx_count, vmlinuz, \
+from scenarios import ADAPTER_LYING, UART_LYING, drivers, json_lines, listed, live, nothing_sent, power_ups, signal, started, tx_count, vmlinuz, \
     wait_for_device  # noqa: E402
 
 BUILD, GUEST_DIR = (os.path.abspath(p) for p in sys.argv[1:3])
+SOURCE = os.path.dirname(os.path.dirname(HERE))
 CHECK = f"{BUILD}/app/console/dozedodur-check"
 SIMULATOR = f"{BUILD}/tools/receiver_sim"
 
@@ -79,6 +80,60 @@ def unplug_watch(g, sim):
           f"plugged in again, the power-up gave exit {job.status}, {job.out}, {job.err}")
 
 
+def window(g, device, boxes):
+    return g.start(f"{SOURCE}/tests/e2e/run-under-xvfb.sh {HERE}/window_driver.py {BUILD}/app/Tarnel_DozeDodur "
+                   f"{device} {boxes}")
+
+
+def window_lines(job, prefix):
+    return [line[len("window: " + prefix):] for line in job.err if line.startswith("window: " + prefix)]
+
+
+def window_verdicts_unplug(g, sim):
+    """The window on ttyUSB0: both verdicts; then the adapter unplugged while
+    the port is open: one warning box, and one warning on standard error."""
+    job = window(g, "/dev/ttyUSB0", 3)
+    try:
+        job.wait_err("^window: ready", 240)
+        check(window_lines(job, "ready") == [""], f"the window did not open ttyUSB0: {job.err}")
+        for key, verdict in (("4", "Baud-Rate = 4.800 bd"), ("3", "Baud-Rate = 38.400 bd")):
+            sim.key(key)
+            job.wait_err("^window: (verdict|box|failed)", 60)
+            seen = window_lines(job, "verdict ")
+            check(seen and seen[-1] == verdict, f"the window showed {job.err[-1]}, not {verdict!r}")
+            job.err.clear()
+        g.qmp_call("device_del", id="ftdi")
+        job.wait(120)
+        boxes = window_lines(job, "box ")
+        check(len(boxes) == 1, f"the unplug was shown as {boxes}, not as one box ({job.err})")
+        said = window_lines(job, "stderr ")
+        check(len(said) == 1, f"the unplug was told on standard error as {said}, not once")
+    finally:
+        if job.status is None:
+            signal(g, "window", "TERM")
+            job.wait(120)
+        if g.run("[ -e /dev/ttyUSB0 ]").status != 0:
+            g.qmp_call("device_add", driver="usb-serial", bus="uhci.0", chardev="usb", id="ftdi")
+            wait_for_device(g, "/dev/ttyUSB0")
+
+
+def window_held(g):
+    """ttyS1 held by another program: the window says so and names it."""
+    holder = started(g, "holder", "sleep 300 </dev/ttyS1")
+    try:
+        pid = g.run("sleep 0.5; cat /run/dd/holder.pid").out[0]
+        job = window(g, "/dev/ttyS1", 1)
+        job.wait(240)
+        boxes = window_lines(job, "box ")
+        check(boxes and "COM-Port not available" in boxes[0], f"the window showed {boxes}, not that the port is busy")
+        said = window_lines(job, "stderr ")
+        check(any(f"held by process {pid} (sleep)" in line for line in said),
+              f"standard error does not name the holder {pid} (sleep): {said}")
+    finally:
+        signal(g, "holder", "TERM")
+        holder.wait(10)
+
+
 def idle_wakeups(g, sim):
     """Measured, not judged: the check's wake-ups a second with ttyS1 open
     and no data."""
@@ -103,9 +158,10 @@ def main():
     initrd = f"{guest_dir}/initrd-amd64.gz"
     subprocess.run([sys.executable, f"{HERE}/initramfs.py", "amd64", kernel_dir, "/bin/busybox", f"{HERE}/agent.sh",
                     initrd], check=True)
-    uart = Simulator(SIMULATOR, "--lose-unread")
-    usb = Simulator(SIMULATOR, "--lose-unread")
-    stale = Simulator(SIMULATOR, "--lose-unread", "--stale-after-switch", "128")
+    # One second on per power-up: one RMC line, so one 4.800 box.
+    uart = Simulator(SIMULATOR, "--lose-unread", UART_LYING, "--on-time", "1")
+    usb = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING, "--on-time", "1")
+    stale = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING, "--stale-after-switch", "128")
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-x86_64", "-m", "1024", "-kernel", vmlinuz(kernel_dir), "-initrd", initrd,
@@ -132,7 +188,7 @@ def main():
             s.run(name, run)
 
         never_sent("drivers", drivers, g, "x86_64",
-                   {"ttyS1": "serial8250", "ttyS2": "serial8250", "ttyUSB0": "ftdi_sio"})
+                   {"ttyS1": "serial", "ttyUSB0": "ftdi_sio"})
         never_sent("list", listed, g, CHECK, [["COM1", "/dev/ttyS0"], ["COM2", "/dev/ttyS1"], ["COM6", "/dev/ttyUSB0"]],
                    ["/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3", "/dev/ttyUSB0"])
         for port, sim, com, device in (("uart", uart, "COM2", "/dev/ttyS1"), ("usb", usb, "COM6", "/dev/ttyUSB0")):
@@ -143,6 +199,8 @@ def main():
                 never_sent(f"live-{rate}-{port}", live, g, CHECK, sim, com, key, rate)
         never_sent("live-stale-adapter", stale_adapter, g, stale)
         never_sent("idle-wakeups-uart", idle_wakeups, g, uart)
+        never_sent("window-held-port", window_held, g)
+        never_sent("window-verdicts-unplug", window_verdicts_unplug, g, usb)
         never_sent("unplug-watch", unplug_watch, g, usb)
     finally:
         g.stop()

@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from guest import Guest, Scenarios, Simulator  # noqa: E402
-from scenarios import drivers, listed, live, nothing_sent, power_ups, vmlinuz, wait_for_device  # noqa: E402
+from scenarios import ADAPTER_LYING, UART_LYING, drivers, listed, live, nothing_sent, power_ups, vmlinuz, wait_for_device  # noqa: E402
 
 ARM64_BUILD, BUILD, GUEST_DIR = (os.path.abspath(p) for p in sys.argv[1:4])
 LIBRARIES = "/host/usr/lib/aarch64-linux-gnu:/host/lib/aarch64-linux-gnu"
@@ -34,8 +34,8 @@ def main():
     initrd = f"{GUEST_DIR}/initrd-arm64.gz"
     subprocess.run([sys.executable, f"{HERE}/initramfs.py", "arm64", kernel_dir,
                     f"{GUEST_DIR}/busybox-arm64/bin/busybox", f"{HERE}/agent.sh", initrd], check=True)
-    uart = Simulator(SIMULATOR, "--lose-unread")
-    usb = Simulator(SIMULATOR, "--lose-unread")
+    uart = Simulator(SIMULATOR, "--lose-unread", UART_LYING)
+    usb = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING)
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "768",

@@ -230,7 +230,8 @@ class Scenarios:
         took = time.monotonic() - began
         if full in self.expected:
             self.unexpected_passes.append(full)
-            print(f"XPASS {full} ({took:.1f} s): passes now; take it off expected-failures.txt", flush=True)
+            print(f"XPASS {full} ({took:.1f} s): passed; once it always does, take it off expected-failures.txt",
+                  flush=True)
         else:
             print(f"PASS {full} ({took:.1f} s)", flush=True)
         self.passed += 1

@@ -10,6 +10,12 @@ from guest import check
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"
+# How long bytes may lie unread at a device's far end before they count as
+# lost (receiver_sim --lose-unread): a guest's UART is read within
+# milliseconds while its port is open; an adapter's buffer is polled over
+# USB, which a guest busy with a window may leave for a while.
+UART_LYING = "5"
+ADAPTER_LYING = "250"
 
 
 def vmlinuz(kernel_dir):

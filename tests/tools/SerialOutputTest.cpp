@@ -107,7 +107,7 @@ TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftLying) {
   ASSERT_GE(port, 0);
   // Longer than the guest's few milliseconds, so that a busy machine's
   // pauses in this test's reading lose nothing.
-  out.LoseUnread(0, std::chrono::seconds(1));
+  out.LoseUnread(std::chrono::seconds(1), 0);
   const std::string line = "!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24\r\n";
   auto write = [&] { return out.Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()); };
 
@@ -135,7 +135,7 @@ TEST(SerialOutput, HeldPseudoTerminalHandsStaleBytesOverAfterARateChange) {
   termios t{};
   const int port = OpenRawAt(out.Path(), B38400, t);
   ASSERT_GE(port, 0);
-  out.LoseUnread(10);
+  out.LoseUnread(std::chrono::seconds(1), 10);
   const std::string before = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
   ASSERT_EQ(out.Write(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()), before.size());
   std::string got;
@@ -155,10 +155,14 @@ TEST(SerialOutput, CountsWhatThePortSent) {
   SerialOutput out = SerialOutput::NewPseudoTerminal({});
   const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(port, 0);
-  EXPECT_EQ(out.BytesFromThePort(), 0u);
+  EXPECT_EQ(out.TakeWhatThePortSent(), "");
   ASSERT_EQ(write(port, "AT\r", 3), 3);
-  for (int i = 0; i < 1000 && out.BytesFromThePort() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(out.BytesFromThePort(), 3u);
+  std::string sent;
+  for (int i = 0; i < 1000 && sent.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sent += out.TakeWhatThePortSent();
+  }
+  EXPECT_EQ(sent, "AT\r");
   close(port);
 }
 
