@@ -165,7 +165,7 @@ def main():
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-x86_64", "-m", "1024", "-kernel", vmlinuz(kernel_dir), "-initrd", initrd,
-        "-append", "console=ttyS0 quiet loglevel=0 panic=-1",
+        "-append", "console=ttyS0 quiet loglevel=1 panic=-1",
         "-nodefaults", "-display", "none", "-monitor", "none", "-serial", "stdio", "-no-reboot",
         "-virtfs", "local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap",
         "-chardev", f"serial,id=uart,path={uart.path}", "-device", "isa-serial,chardev=uart",

@@ -39,7 +39,7 @@ def main():
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-aarch64", "-M", "virt", "-cpu", "cortex-a53", "-m", "768",
-        "-kernel", vmlinuz(kernel_dir), "-initrd", initrd, "-append", "console=hvc0 quiet loglevel=0 panic=-1",
+        "-kernel", vmlinuz(kernel_dir), "-initrd", initrd, "-append", "console=hvc0 quiet loglevel=1 panic=-1",
         "-nodefaults", "-display", "none", "-monitor", "none", "-no-reboot",
         "-device", "virtio-serial-pci", "-chardev", "stdio,id=con", "-device", "virtconsole,chardev=con",
         "-chardev", f"serial,id=uart,path={uart.path}", "-serial", "chardev:uart",

@@ -108,6 +108,7 @@ class Guest:
         self.next_id = 0
         self.ready = threading.Event()
         self.gone = False
+        self.stopping = False
         self.log = open(log_path, "w", encoding="utf-8", errors="replace")
         self.started = time.monotonic()
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -138,6 +139,12 @@ class Guest:
                 else:
                     job.status = int(rest) if rest.strip().lstrip("-").isdigit() else -1
                 job.changed.notify_all()
+        status = self.proc.wait()
+        self.log.write(f"{time.monotonic() - self.started:8.3f} QEMU ended with exit status {status}\n")
+        self.log.flush()
+        if not self.stopping:
+            print(f"{self.name}: the guest ended by itself (QEMU exit status {status}); see its console log",
+                  flush=True)
         with self.lock:
             self.gone = True
             for job in self.jobs.values():
@@ -186,6 +193,7 @@ class Guest:
             # an event: not an answer
 
     def stop(self):
+        self.stopping = True
         if self.proc.poll() is None:
             try:
                 self.proc.stdin.write(b"halt poweroff -f\n")
