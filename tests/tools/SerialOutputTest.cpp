@@ -122,8 +122,10 @@ TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftLying) {
     }
     ASSERT_EQ(got, line) << "line " << i << " read as it came";
   }
-  // Left lying: lost, as a closed port loses it.
+  // Left lying: lost, as a closed port loses it. (A write lands a moment
+  // after it returns: seen there first.)
   ASSERT_EQ(write(), line.size());
+  ASSERT_EQ(UnreadBecomes(port, static_cast<int>(line.size())), static_cast<int>(line.size()));
   EXPECT_EQ(UnreadBecomes(port, 0), 0) << "bytes left unread were kept";
   close(port);
 }
