@@ -40,6 +40,11 @@ for arch in $FOREIGN_ARCHITECTURES; do
   TEST_PACKAGES="$TEST_PACKAGES qt6-base-dev:$arch libjpeg62-turbo-dev:$arch libgtest-dev:$arch libgmock-dev:$arch"
 done
 
+# The test guests (tests/guests/, scripts/guests.sh): QEMU for both
+# machines, busybox and cpio for their initramfs. Their kernels are fetched
+# into the build tree by scripts/guest-files.sh.
+TEST_PACKAGES="$TEST_PACKAGES qemu-system-x86 qemu-system-arm busybox-static cpio"
+
 purpose=${1:-}
 case "$#:$purpose" in
   1:demo)

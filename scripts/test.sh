@@ -5,7 +5,8 @@
 # package and the Windows installer and zip built and checked (the MSI
 # installed, upgraded and removed under Wine) and every version the same,
 # the arm64 and armhf builds with all their tests under qemu-user and their
-# packages checked, then each fuzz target's corpus and a short fuzz run.
+# packages checked, the console check and the window on real serial drivers
+# in QEMU guests, then each fuzz target's corpus and a short fuzz run.
 # Installs missing Debian packages first: the demo's and every test's.
 set -eu
 cd "$(dirname "$0")/.."
@@ -34,5 +35,9 @@ for arch in arm64 armhf; do
   ctest --preset "$arch"
   tests/package/check_package.sh "$(./scripts/package.sh --arch "$arch" | tail -n 1)" build/default/tools/receiver_sim
 done
+# Real serial drivers (8250, ftdi_sio, the Pi's PL011) in QEMU guests, on the
+# builds above.
+echo "== guests ==" >&2
+./scripts/guests.sh
 echo "== fuzz ==" >&2
 ./scripts/fuzz-replay.sh

@@ -17,7 +17,7 @@ namespace sim {
 
 const char* const kKeysText =
     "Keys: 4 = power-cycle as a 4800-baud receiver, 3 = as a 38400-baud receiver, "
-    "r = running receiver at 38400 baud, 0 = switch off, q = quit, ? = these keys.";
+    "r = running receiver at 38400 baud, l = at 4800, h = at 115200, 0 = switch off, q = quit, ? = these keys.";
 
 namespace {
 
@@ -89,8 +89,10 @@ bool HandleKey(char key, ReceiverPower& power, RunningReceiver& running, EventLo
       power.PowerCycle(38400);
       return true;
     case 'r':
+    case 'l':
+    case 'h':
       power.PowerOff();
-      running.Start(38400);
+      running.Start(key == 'r' ? 38400 : key == 'l' ? 4800 : 115200);
       return true;
     case '0':
       running.Stop();

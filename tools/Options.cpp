@@ -16,13 +16,16 @@ pseudo-terminal and prints its path on the first line of standard output
   4   power-cycle the receiver as a 4800-baud receiver
   3   power-cycle the receiver as a 38400-baud receiver
   r   a running receiver at 38400 baud (on long since: no power-up line)
+  l   a running receiver at 4800 baud
+  h   a running receiver at 115200 baud
   0   switch the receiver off (at once, in the middle of a line if need be)
   q   quit (also Ctrl-C, SIGTERM, SIGHUP)
   ?   show the keys
 
 When standard input ends, the simulator goes on until it is stopped by a
 signal. What the receiver sends while no program holds the pseudo-terminal
-open is lost, as on a real port that is closed.
+open is lost, as on a real port that is closed. Bytes the port sends (it
+never should) are reported on standard error on quit.
 
 What the receiver sends after power-up:
   - "!PAIS,BAUD,<rate>*hh" CR LF at 4800 baud, whatever its output rate;
@@ -73,6 +76,19 @@ Options:
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
                      power-up takes the next one
+  --lose-unread MS   for a pseudo-terminal that a program holds open all the
+                     time, such as a virtual machine's serial device, which
+                     keeps what its guest does not read: bytes it leaves
+                     lying for MS milliseconds, and what it has not read
+                     when it changes its line's rate, are lost, as a closed
+                     or unread port loses them (a UART's FIFO is read within
+                     a few ms; a USB adapter's buffer holds a few hundred
+                     ms of a line). The simulator then holds the
+                     pseudo-terminal open too.
+  --stale-after-switch N  with --lose-unread: at each change of rate, the
+                     last N bytes sent before it reach the port again after
+                     the switch, as read at the old rate, as some USB
+                     adapters' buffers hand them over
   --stop-on-quit PID on quit, send SIGTERM to process PID (the program reading
                      the line) and wait up to 10 s for it to end before the
                      line goes away
@@ -147,6 +163,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.power.firstSeed = static_cast<std::uint32_t>(ParseNumber(a, v, 0, 4294967295.0));
     } else if (a == "--stop-on-quit") {
       o.stopOnQuit = static_cast<int>(ParseNumber(a, v, 1, 4194304));
+    } else if (a == "--lose-unread") {
+      o.loseUnread = std::chrono::milliseconds(static_cast<long>(ParseNumber(a, v, 1, 10000)));
+    } else if (a == "--stale-after-switch") {
+      o.staleAfterSwitch = static_cast<std::size_t>(ParseNumber(a, v, 1, 65536));
     } else if (a == "--log") {
       o.logPath = v;
     } else {
@@ -156,6 +176,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (!o.device.empty() && !o.link.empty()) throw std::invalid_argument("--link goes with a pseudo-terminal, not --device");
   // A device's reader sets its rate where the simulator cannot see it.
   if (!o.device.empty() && o.runningRate) throw std::invalid_argument("--running goes with a pseudo-terminal, not --device");
+  if (o.staleAfterSwitch != 0 && !o.loseUnread) throw std::invalid_argument("--stale-after-switch goes with --lose-unread");
+  if (!o.device.empty() && o.loseUnread) throw std::invalid_argument("--lose-unread goes with a pseudo-terminal, not --device");
   if (o.powerUpRate && o.runningRate) throw std::invalid_argument("--power-up and --running exclude each other");
   return o;
 }

@@ -15,6 +15,8 @@ struct Options {
   std::optional<int> runningRate;  // run at start, as a receiver on long since
   std::string logPath;
   int stopOnQuit = 0;              // process to end before the line closes
+  std::optional<std::chrono::milliseconds> loseUnread;  // the other end is held open all the time
+  std::size_t staleAfterSwitch = 0;
   PowerSettings power;
   bool help = false;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -41,12 +43,14 @@ SerialOutput::SerialOutput(SerialOutput&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       pseudoTerminal_(other.pseudoTerminal_),
       path_(std::move(other.path_)),
-      linkPath_(std::exchange(other.linkPath_, {})) {}
+      linkPath_(std::exchange(other.linkPath_, {})),
+      unreadLoss_(std::move(other.unreadLoss_)) {}
 
 SerialOutput::~SerialOutput() {
   if (!linkPath_.empty() && unlink(linkPath_.c_str()) != 0) {
     std::cerr << "receiver_sim: cannot remove the link " << linkPath_ << ": " << std::strerror(errno) << '\n';
   }
+  unreadLoss_.reset();
   if (fd_ >= 0) close(fd_);
 }
 
@@ -93,13 +97,29 @@ std::optional<int> SerialOutput::ReaderRate() const {
   return std::nullopt;
 }
 
+void SerialOutput::LoseUnread(std::chrono::milliseconds leftLying, std::size_t staleAfterSwitch) {
+  if (!pseudoTerminal_) throw std::logic_error("unread bytes are counted on a pseudo-terminal only");
+  unreadLoss_ = std::make_unique<UnreadLoss>(path_, fd_, leftLying, staleAfterSwitch);
+}
+
+std::string SerialOutput::TakeWhatThePortSent() {
+  std::string sent;
+  if (!pseudoTerminal_) return sent;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(fd_, buffer, sizeof buffer)) > 0) sent.append(buffer, static_cast<std::size_t>(n));
+  return sent;
+}
+
 bool SerialOutput::NobodyHoldsTheOtherEnd() const {
   pollfd p{fd_, POLLOUT, 0};
   return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
 }
 
 std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
-  if (pseudoTerminal_ && NobodyHoldsTheOtherEnd()) return 0;
+  if (!unreadLoss_ && pseudoTerminal_ && NobodyHoldsTheOtherEnd()) {
+    return 0;
+  }
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd_, bytes + done, count - done);
@@ -113,6 +133,7 @@ std::size_t SerialOutput::Write(const std::uint8_t* bytes, std::size_t count) {
       break;
     }
   }
+  if (unreadLoss_) unreadLoss_->Written(bytes, done);
   return done;
 }
 

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     sim::EventLog log(options.logPath);
     sim::SerialOutput output = options.device.empty() ? sim::SerialOutput::NewPseudoTerminal(options.link)
                                                       : sim::SerialOutput::OpenDevice(options.device);
+    if (options.loseUnread) output.LoseUnread(*options.loseUnread, options.staleAfterSwitch);
     log.Say(output.Path());
     log.Say(sim::kKeysText);
     {
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
       if (options.runningRate) running.Start(*options.runningRate);
       sim::RunCommandLoop(power, running, log);
       if (options.stopOnQuit != 0) sim::StopProgram(options.stopOnQuit, std::chrono::seconds(10));
+    }
+    if (const std::string sent = output.TakeWhatThePortSent(); !sent.empty()) {
+      std::cerr << "receiver_sim: the port sent " << sent.size() << " bytes to the receiver:" << std::hex;
+      for (const char c : sent.substr(0, 32)) std::cerr << ' ' << (static_cast<unsigned>(c) & 0xFFu);
+      std::cerr << std::dec << (sent.size() > 32 ? " ...\n" : "\n");
     }
     log.Say("Quit.");
   } catch (const std::exception& e) {

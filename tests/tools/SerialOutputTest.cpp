@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <system_error>
 
 #include "SerialOutput.h"
@@ -71,6 +74,98 @@ TEST(SerialOutput, PseudoTerminalLosesWhatIsSentWhileNobodyHoldsIt) {
   close(port);
 
   EXPECT_EQ(out.Write(early, sizeof early), 0u) << "taken after the port was closed";
+}
+
+int Unread(int fd) {
+  int unread = 0;
+  return ioctl(fd, FIONREAD, &unread) == 0 ? unread : -1;
+}
+
+// Polls until the port holds want unread bytes; returns what it holds then.
+int UnreadBecomes(int port, int want) {
+  for (int i = 0; i < 2000 && Unread(port) != want; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return Unread(port);
+}
+
+int OpenRawAt(const std::string& path, speed_t speed, termios& t) {
+  const int port = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (port < 0) return port;
+  tcgetattr(port, &t);
+  cfmakeraw(&t);
+  cfsetspeed(&t, speed);
+  tcsetattr(port, TCSANOW, &t);
+  return port;
+}
+
+// A virtual machine holds the port's end open all the time and stops reading
+// it while its guest's port is closed: what a real port would lose piles up
+// there unless the simulator loses it.
+TEST(SerialOutput, HeldPseudoTerminalLosesWhatIsLeftLying) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  termios t{};
+  const int port = OpenRawAt(out.Path(), B4800, t);
+  ASSERT_GE(port, 0);
+  // Longer than the guest's few milliseconds, so that a busy machine's
+  // pauses in this test's reading lose nothing.
+  out.LoseUnread(std::chrono::seconds(1), 0);
+  const std::string line = "!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0*24\r\n";
+  auto write = [&] { return out.Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()); };
+
+  // Read as it comes: nothing is lost.
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(write(), line.size());
+    std::string got;
+    while (got.size() < line.size()) {
+      const std::string more = ReadSome(port);
+      if (more.empty()) break;
+      got += more;
+    }
+    ASSERT_EQ(got, line) << "line " << i << " read as it came";
+  }
+  // Left lying: lost, as a closed port loses it. (A write lands a moment
+  // after it returns: seen there first.)
+  ASSERT_EQ(write(), line.size());
+  ASSERT_EQ(UnreadBecomes(port, static_cast<int>(line.size())), static_cast<int>(line.size()));
+  EXPECT_EQ(UnreadBecomes(port, 0), 0) << "bytes left unread were kept";
+  close(port);
+}
+
+// Some adapters' buffers hand bytes from before a switch of rate over after
+// it: the last ones sent before the switch come after it.
+TEST(SerialOutput, HeldPseudoTerminalHandsStaleBytesOverAfterARateChange) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  termios t{};
+  const int port = OpenRawAt(out.Path(), B38400, t);
+  ASSERT_GE(port, 0);
+  out.LoseUnread(std::chrono::seconds(1), 10);
+  const std::string before = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  ASSERT_EQ(out.Write(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()), before.size());
+  std::string got;
+  while (got.size() < before.size()) {
+    const std::string more = ReadSome(port);
+    if (more.empty()) break;
+    got += more;
+  }
+  ASSERT_EQ(got, before);
+  cfsetspeed(&t, B4800);
+  tcsetattr(port, TCSANOW, &t);
+  EXPECT_EQ(ReadSome(port), before.substr(before.size() - 10)) << "not the last bytes sent before the switch";
+  close(port);
+}
+
+TEST(SerialOutput, CountsWhatThePortSent) {
+  SerialOutput out = SerialOutput::NewPseudoTerminal({});
+  const int port = open(out.Path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(port, 0);
+  EXPECT_EQ(out.TakeWhatThePortSent(), "");
+  ASSERT_EQ(write(port, "AT\r", 3), 3);
+  std::string sent;
+  for (int i = 0; i < 1000 && sent.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    sent += out.TakeWhatThePortSent();
+  }
+  EXPECT_EQ(sent, "AT\r");
+  close(port);
 }
 
 TEST(SerialOutput, DeviceIsSetTo4800RawAndWrittenTo) {
