@@ -83,8 +83,11 @@ void ApplyLineSettings(int fd, const std::string& path, const TLineSettings& set
     throw ESetupFailed(path + ": applying the line settings failed: " + SystemReason(errno));
   // What came before was read with other settings, or while the port was not
   // open at all (a pseudo-terminal keeps it, a real port does not): dropped.
-  if (tcflush(fd, TCIFLUSH) != 0)
-    throw ESetupFailed(path + ": dropping the bytes read before the line settings failed: " + SystemReason(errno));
+  // So is what waits to go out: at a device's first opening the driver's
+  // default settings echo what comes in until ours apply, and none of it may
+  // reach the far end.
+  if (tcflush(fd, TCIOFLUSH) != 0)
+    throw ESetupFailed(path + ": dropping the bytes queued before the line settings failed: " + SystemReason(errno));
 
   SetModemLine(fd, path, TIOCM_DTR, settings.dtr);
   SetModemLine(fd, path, TIOCM_RTS, settings.rts);
