@@ -301,10 +301,10 @@ void TComDispatcher::DeviceGone(const std::string& device, const std::string& re
   } catch (const std::exception& e) {
     std::cerr << "port: " << device << ": telling the program that the device went away failed: " << e.what() << '\n';
   }
-  // One write: the program's own line about it may come at the same moment
-  // from another thread.
-  std::cerr << ("port: " + device + ": the device went away (" + reason + ")" +
-                (told ? "\n" : "; no more data until the port is closed and opened again\n"));
+  // Told once: by the program where it listens, here otherwise.
+  if (!told)
+    std::cerr << ("port: " + device + ": the device went away (" + reason +
+                  "); no more data until the port is closed and opened again\n");
 }
 
 bool TComDispatcher::DeviceHasGone() const {

@@ -80,9 +80,9 @@ public:
   void SetWaker(std::function<void()> wake);
 
   // The back end's reader calls DeviceGone once the open device has gone away
-  // (hang-up, read error). It is reported on stderr and, once per dispatcher,
-  // passed to the handler that the port installed, on the calling thread. The
-  // handler returns whether the program will be told.
+  // (hang-up, read error). Once per dispatcher it is passed to the handler
+  // that the port installed, on the calling thread; the handler returns
+  // whether the program will be told. If not, it is reported on stderr.
   void SetDeviceGoneHandler(std::function<bool()> handler);
   void DeviceGone(const std::string& device, const std::string& reason);
   // Whether DeviceGone was called: the back end then closes without telling

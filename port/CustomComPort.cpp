@@ -72,8 +72,9 @@ void TCustomComPort::SetOpen(bool open) {
   auto dispatcher = std::make_unique<TComDispatcher>(*clock_);
   dispatcher->SetLogging(logging_ == tlOn);
   auto opening = std::make_shared<TOpening>(TOpening{this});
-  dispatcher->SetDeviceGoneHandler([weak = std::weak_ptr<TOpening>(opening)] {
-    return PostToUi([weak] { RaiseDeviceGone(weak); });
+  // A program that listens for it tells the user itself.
+  dispatcher->SetDeviceGoneHandler([weak = std::weak_ptr<TOpening>(opening), listens = static_cast<bool>(OnDeviceGone)] {
+    return listens && PostToUi([weak] { RaiseDeviceGone(weak); });
   });
   OpenDevice(*dispatcher);
   dispatcher_ = std::move(dispatcher);

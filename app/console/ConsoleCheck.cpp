@@ -122,8 +122,7 @@ void TConsoleCheck::LineTimedOut(packet::TDataPacket& detector) {
 void TConsoleCheck::DeviceGone() {
   if (finished_) return;
   spinner_.Stop();
-  // The port layer has told why on standard error.
-  // One write: the port layer's line may come at the same moment.
+  // The one telling of it: the port layer leaves it to the check.
   err_ << ("dozedodur-check: " + port_.name + " went away; no verdict can come from it\n") << std::flush;
   Finish(kExitDeviceGone);
 }

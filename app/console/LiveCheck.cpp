@@ -89,8 +89,7 @@ void TLiveCheck::ResultArrived(TLiveListener& listener, const TLiveResult& resul
            << std::endl;
       break;
     case TLiveResult::kGone:
-      // The port layer has told why on standard error, maybe at this moment:
-      // one write.
+      // The one telling of it: the port layer leaves it to the check.
       err_ << ("dozedodur-check: " + port.name + " went away; no verdict can come from it\n") << std::flush;
       break;
     case TLiveResult::kFailed:

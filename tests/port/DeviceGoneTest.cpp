@@ -64,9 +64,7 @@ protected:
   void PullThePlug() {
     testsupport::TStderrTap tap;
     pty.HangUp();
-    ASSERT_TRUE(Eventually([&] {
-      return poster.Waiting() > 0 && tap.Text().find("the device went away") != std::string::npos;
-    }));
+    ASSERT_TRUE(Eventually([&] { return poster.Waiting() > 0; }));
     stderrText = tap.Text();
   }
 
@@ -83,7 +81,7 @@ TEST_F(DeviceGone, RaisedOnceOnThePostersThreadAndTheHandlerClosesThePort) {
   pty.Write("abc");
   ASSERT_TRUE(Eventually([&] { return collector.Received() == "abc"; }));
   PullThePlug();
-  EXPECT_NE(stderrText.find(pty.SlavePath() + ": the device went away"), std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText, "") << "the program tells it";
   EXPECT_EQ(raised, 0) << "not on the dispatcher thread";
   poster.RunAll();
   EXPECT_EQ(raised, 1);
@@ -104,18 +102,30 @@ TEST_F(DeviceGone, RaisedOnceOnThePostersThreadAndTheHandlerClosesThePort) {
   EXPECT_EQ(raised, 1);
 }
 
-// The device is told gone once; closing the port on it afterwards, each of
-// whose steps fails on a device that is gone, adds nothing to that.
-TEST_F(DeviceGone, NothingMoreIsSaidWhenThePortClosesAfterwards) {
-  port->SetOpen(true);
-  testsupport::TStderrTap tap;
-  pty.HangUp();
-  ASSERT_TRUE(Eventually([&] { return poster.Waiting() > 0; }));
-  poster.RunAll();
-  ASSERT_FALSE(port->Open());
-  const std::string told = tap.Text();
-  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-  EXPECT_NE(told.find(pty.SlavePath() + ": the device went away"), std::string::npos) << told;
+// The device is told gone once, by the program where it listens and by the
+// port otherwise; closing the port on it afterwards, each of whose steps
+// fails on a device that is gone, adds nothing to that.
+TEST_F(DeviceGone, ToldOnceAndNothingMoreWhenThePortClosesAfterwards) {
+  for (const bool programListens : {true, false}) {
+    SCOPED_TRACE(programListens ? "the program listens" : "nobody listens");
+    testsupport::TPty device;
+    testsupport::TScopedPortMap remap(testsupport::PortMapText({{kPtyPort, device.SlavePath()}}));
+    if (!programListens) port->OnDeviceGone = nullptr;
+    port->SetOpen(true);
+    testsupport::TStderrTap tap;
+    device.HangUp();
+    if (programListens) {
+      ASSERT_TRUE(Eventually([&] { return poster.Waiting() > 0; }));
+      poster.RunAll();
+    } else {
+      ASSERT_TRUE(Eventually([&] { return tap.Text().find("the device went away") != std::string::npos; }));
+      port->SetOpen(false);
+    }
+    ASSERT_FALSE(port->Open());
+    const std::string told = tap.Text();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), programListens ? 0 : 1) << told;
+  }
+  EXPECT_EQ(raised, 1);
 }
 
 // A job that comes after its opening has ended raises nothing: not after a
