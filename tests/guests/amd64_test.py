@@ -91,7 +91,8 @@ def window_lines(job, prefix):
 
 def window_verdicts_unplug(g, sim):
     """The window on ttyUSB0: both verdicts; then the adapter unplugged while
-    the port is open: one warning box, and one warning on standard error."""
+    the port is open: one warning box, and nothing on standard error (the
+    box is the one telling of it)."""
     job = window(g, "/dev/ttyUSB0", 3)
     try:
         job.wait_err("^window: ready", 240)
@@ -107,7 +108,7 @@ def window_verdicts_unplug(g, sim):
         boxes = window_lines(job, "box ")
         check(len(boxes) == 1, f"the unplug was shown as {boxes}, not as one box ({job.err})")
         said = window_lines(job, "stderr ")
-        check(len(said) == 1, f"the unplug was told on standard error as {said}, not once")
+        check(said == [], f"the unplug was told on standard error too: {said}")
     finally:
         if job.status is None:
             signal(g, "window", "TERM")
