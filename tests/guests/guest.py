@@ -207,9 +207,9 @@ class Guest:
 
 class Scenarios:
     """Runs named scenarios, each on its own, and tells what failed and why.
-    Scenarios named in expected-failures.txt wait for a mend in the program:
-    their failure is told but does not fail the run; their success is told
-    so that the name is taken off the list."""
+    Scenarios named in expected-failures.txt fail at times for a cause the
+    program cannot mend (the file says which): their failure is told but
+    does not fail the run; their success is told as such."""
 
     def __init__(self, guest_name, expected_path):
         self.guest_name = guest_name
@@ -229,7 +229,7 @@ class Scenarios:
             took = time.monotonic() - began
             if full in self.expected:
                 self.expected_failed += 1
-                print(f"XFAIL {full} ({took:.1f} s, waits for a mend listed in expected-failures.txt): {e}",
+                print(f"XFAIL {full} ({took:.1f} s, a known failure, see expected-failures.txt): {e}",
                       flush=True)
             else:
                 self.failed += 1
@@ -238,7 +238,7 @@ class Scenarios:
         took = time.monotonic() - began
         if full in self.expected:
             self.unexpected_passes.append(full)
-            print(f"XPASS {full} ({took:.1f} s): passed; once it always does, take it off expected-failures.txt",
+            print(f"XPASS {full} ({took:.1f} s): passed, though listed in expected-failures.txt",
                   flush=True)
         else:
             print(f"PASS {full} ({took:.1f} s)", flush=True)
