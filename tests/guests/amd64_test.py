@@ -25,11 +25,23 @@ CHECK = f"{BUILD}/app/console/dozedodur-check"
 SIMULATOR = f"{BUILD}/tools/receiver_sim"
 
 
+# The UHCI controller has two root ports: the adapter on the first, the stale
+# adapter on the second. Left to choose, QEMU put a hub of its own on a port
+# when both were taken, and an adapter plugged in again behind that hub never
+# reached the guest.
+ADAPTER_PORTS = {"ftdi": "1", "ftdi-stale": "2"}
+
+
+def plug(g, device_id, chardev):
+    g.qmp_call("device_add", driver="usb-serial", bus="uhci.0", port=ADAPTER_PORTS[device_id], chardev=chardev,
+               id=device_id)
+
+
 def stale_adapter(g, sim):
     """An adapter that hands 128 bytes from before each switch of rate over
     after it: three --live runs on a running 38400 receiver."""
     g.qmp_call("chardev-add", id="stale", backend={"type": "serial", "data": {"device": sim.path}})
-    g.qmp_call("device_add", driver="usb-serial", bus="uhci.0", chardev="stale", id="ftdi-stale")
+    plug(g, "ftdi-stale", "stale")
     try:
         wait_for_device(g, "/dev/ttyUSB1")
         live(g, CHECK, sim, "COM7", "r", 38400)
@@ -67,7 +79,7 @@ def unplug_watch(g, sim):
     said = [line for line in job.err if "Listening on" not in line]
     check(len(said) == 1 and "went away" in said[0],
           f"the unplug was told as {said}, not as one warning and nothing else")
-    g.qmp_call("device_add", driver="usb-serial", bus="uhci.0", chardev="usb", id="ftdi")
+    plug(g, "ftdi", "usb")
     wait_for_device(g, "/dev/ttyUSB0")
     r = g.run(f"{CHECK} --list")
     check(any(line.split() == ["COM6", "/dev/ttyUSB0"] for line in r.out), f"plugged in again, not listed: {r.out}")
@@ -114,7 +126,7 @@ def window_verdicts_unplug(g, sim):
             signal(g, "window", "TERM")
             job.wait(120)
         if g.run("[ -e /dev/ttyUSB0 ]").status != 0:
-            g.qmp_call("device_add", driver="usb-serial", bus="uhci.0", chardev="usb", id="ftdi")
+            plug(g, "ftdi", "usb")
             wait_for_device(g, "/dev/ttyUSB0")
 
 
@@ -171,7 +183,8 @@ def main():
         "-virtfs", "local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap",
         "-chardev", f"serial,id=uart,path={uart.path}", "-device", "isa-serial,chardev=uart",
         "-device", "piix3-usb-uhci,id=uhci",
-        "-chardev", f"serial,id=usb,path={usb.path}", "-device", "usb-serial,bus=uhci.0,chardev=usb,id=ftdi",
+        "-chardev", f"serial,id=usb,path={usb.path}",
+        "-device", f"usb-serial,bus=uhci.0,port={ADAPTER_PORTS['ftdi']},chardev=usb,id=ftdi",
         "-qmp", f"unix:{qmp},server=on,wait=off",
     ]
     g = Guest("amd64", command, qmp, f"{guest_dir}/amd64-console.log")

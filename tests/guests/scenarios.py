@@ -39,7 +39,9 @@ def signal(g, name, sig="INT"):
 def wait_for_device(g, path, present=True):
     test = f"[ -e {path} ]" if present else f"[ ! -e {path} ]"
     r = g.run(f"for i in $(seq 200); do {test} && exit 0; sleep 0.1; done; exit 1", 40)
-    check(r.status == 0, f"{path} {'did not come' if present else 'did not go'} within 20 s")
+    if r.status != 0:
+        seen = g.run("ls /dev/ttyUSB* /dev/ttyS1; dmesg | tail -n 15").out
+        check(False, f"{path} {'did not come' if present else 'did not go'} within 20 s; the guest has: {seen}")
 
 
 def tx_count(g):
