@@ -66,8 +66,8 @@ std::vector<std::string> EventsIn(const std::string& path) {
 }
 
 TEST(ReceiverPower, PowerCyclesReachTheOtherEndAndAreLogged) {
-  const std::string logPath = ::testing::TempDir() + "receiver_power_events.log";
-  std::remove(logPath.c_str());
+  // A name of its own: two test runs on one machine never share the file.
+  const std::string logPath = ::testing::TempDir() + "receiver_power_events." + std::to_string(getpid()) + ".log";
   SerialOutput output = SerialOutput::NewPseudoTerminal({});
   PseudoTerminalReader port(output.Path());
   ASSERT_TRUE(port.Opened()) << output.Path();
@@ -85,12 +85,13 @@ TEST(ReceiverPower, PowerCyclesReachTheOtherEndAndAreLogged) {
     power.PowerOff();
   }
   const std::vector<std::string> events = EventsIn(logPath);
+  std::remove(logPath.c_str());
   const std::vector<std::string> expected = {"power-up 4800", "baud-line-end", "rmc-line-end", "power-off",
                                              "power-up 38400", "baud-line-end", "power-off"};
   std::vector<std::string> main;
   for (const auto& e : events) {
     // Further RMC lines may come before the cycle, depending on timing.
-    if (e != "rmc-line-end" || main.back() != "rmc-line-end") main.push_back(e);
+    if (e != "rmc-line-end" || main.empty() || main.back() != "rmc-line-end") main.push_back(e);
   }
   EXPECT_EQ(main, expected);
 }
