@@ -173,12 +173,14 @@ void TDataPacketManager::DisarmAll() {
 }
 
 void TDataPacketManager::WaitForHandOver(std::unique_lock<std::mutex>& lock) {
+  closeWaiting_ = true;
   // The handler's own thread cannot wait for it: the delivery returns after it.
   while (handingOver_ && handlerThread_.load() != std::this_thread::get_id()) {
     lock.unlock();
     port::WaitServing([this] { return !handingOver_.load(); });
     lock.lock();
   }
+  closeWaiting_ = false;
 }
 
 void TDataPacketManager::PostRelease() {

@@ -128,6 +128,8 @@ private:
 
   // An event being handed over, and the thread running its handler.
   std::atomic<bool> handingOver_{false};
+  // A closing waits for that hand-over to end (under the lock).
+  bool closeWaiting_ = false;
   std::atomic<std::thread::id> handlerThread_{};
 
   // Deferred release: a job is queued; or one is due when the event ends.

@@ -74,7 +74,10 @@ void TDataPacketManager::ProcessData(std::int32_t from) {
 }
 
 void TDataPacketManager::RunPendingProcessing() {
-  while (dataPending_ && !eventRunning_) {
+  // While a closing waits for the delivery in progress, no next one starts:
+  // on a stream with a backlog of packets the closing would otherwise wait
+  // until the stream pauses. The bytes left go with the closing.
+  while (dataPending_ && !eventRunning_ && !closeWaiting_) {
     dataPending_ = false;
     ProcessPass(pendingFrom_);
   }

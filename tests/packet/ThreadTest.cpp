@@ -129,6 +129,22 @@ TEST_F(HandOver, ClosingThePortWaitsForTheDeliveryInProgress) {
   EXPECT_TRUE(form.baud->Enabled());
 }
 
+// A backlog of packets, as a receiver's stream leaves after a busy moment:
+// the closing serves the delivery it found waiting, and no later one starts,
+// or closing would wait until the stream paused.
+TEST_F(HandOver, ClosingDoesNotWaitForTheBacklogBehindTheDeliveryInProgress) {
+  std::string backlog;
+  for (int i = 0; i < 50; ++i) backlog += kPais;
+  feeder->Send(backlog);
+  ASSERT_TRUE(AwaitWaitingDelivery(handOver));
+  form.port->SetOpen(false);
+  ASSERT_EQ(form.events.size(), 1u) << "deliveries started while the closing waited";
+  EXPECT_EQ(form.events[0].data, kPais);
+  EXPECT_FALSE(form.port->Open());
+  EXPECT_EQ(form.Manager()->BufferLength(), 0);
+  EXPECT_TRUE(form.baud->Enabled());
+}
+
 TEST_F(HandOver, ADetectorDestroyedWhileItsDeliveryWaitsIsNotCalled) {
   feeder->Send(kPais + "$GPRMC,000000\r\n");
   ASSERT_TRUE(AwaitWaitingDelivery(handOver));
