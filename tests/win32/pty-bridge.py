@@ -54,6 +54,9 @@ links = set()
 
 def new():
     master, slave = os.openpty()
+    # A repeating writer must notice "stop" even when nobody reads the
+    # terminal and its buffer is full.
+    os.set_blocking(master, False)
     tty.setraw(slave)
     path = os.ttyname(slave)
     terminals[path] = [master, slave]
@@ -67,7 +70,11 @@ def opens(path):
 
 def write_all(fd, data):
     while data:
-        data = data[os.write(fd, data):]
+        select.select([], [fd], [])
+        try:
+            data = data[os.write(fd, data):]
+        except BlockingIOError:
+            pass
 
 
 def sent(path):
@@ -100,7 +107,10 @@ def repeat(path, pause_us, pattern):
             view = memoryview(pattern)
             while view and not stop.is_set():
                 if select.select([], [master], [], 0.005)[1]:
-                    view = view[os.write(master, view):]
+                    try:
+                        view = view[os.write(master, view):]
+                    except BlockingIOError:
+                        pass
             if pause_us:
                 stop.wait(pause_us / 1e6)
 
@@ -222,8 +232,16 @@ def main():
     listener.bind(("127.0.0.1", 0))
     listener.listen()
     print(listener.getsockname()[1], flush=True)
+    # Woken now and then: a SIGTERM that comes just before accept() blocks
+    # is only handled once the interpreter runs again, and no connection may
+    # ever come to make it.
+    listener.settimeout(0.5)
     while True:
-        sock, _ = listener.accept()
+        try:
+            sock, _ = listener.accept()
+        except socket.timeout:
+            continue
+        sock.settimeout(None)
         serve(Connection(sock))
         sock.close()
 
