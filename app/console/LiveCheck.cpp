@@ -35,6 +35,8 @@ TLiveCheck::TLiveCheck(TConsoleLoop& loop, std::vector<TCheckPort> ports, const 
     auto listener = std::make_unique<TLiveListener>(
         loop, std::move(port), options_.rates,
         [this](TLiveListener& from, const TLiveResult& result) { ResultArrived(from, result); });
+    // The line names the rate listened at while one port is checked.
+    listener->OnRateSwitched = [this] { ShowProgress(); };
     runs_.push_back({std::move(listener), std::nullopt, std::nullopt});
   }
 }

@@ -92,7 +92,9 @@ void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std:
         TLiveResult failed = Outcome(TLiveResult::kFailed);
         failed.failure = std::current_exception();
         Finish(failed);
+        return;
       }
+      if (OnRateSwitched) OnRateSwitched();
       return;
   }
 }

@@ -66,6 +66,9 @@ public:
   int Baud() const;
   bool HeardBytes() const { return heardBytes_; }
 
+  // On the loop's thread, each time the port has reopened at the next rate.
+  std::function<void()> OnRateSwitched;
+
 private:
   void OpenAtSearchRate();
   void BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes);

@@ -414,6 +414,16 @@ class ConsoleCheckTest(unittest.TestCase):
         self.assertNotIn("\x1b", piped.stderr)
         self.assertNotIn("waiting for", piped.stderr)
 
+        # --live: the line follows the rate listened at.
+        sim = self.simulator("--running", "38400")
+        env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={sim.path}")
+        live = subprocess.run(["script", "-qec", f"{CHECK} --live", "/dev/null"], env=env, capture_output=True,
+                              timeout=WAIT)
+        screen = live.stdout.decode()
+        self.assertEqual(live.returncode, 0, screen)
+        shown = re.findall(r"\r\x1b\[K[|/\\-] listening at (\d+) baud", screen)
+        self.assertEqual(list(dict.fromkeys(shown)), ["4800", "38400"], screen)
+
     def test_list_names_each_port_with_its_device_and_opens_none(self):
         one, two = self.pty(), self.pty()
         # Held by another program: listed all the same.
