@@ -102,6 +102,8 @@ private:
   void CompletePacket(bool byCount);
   void HandleTimeout();
   bool RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, int size);
+  void EnableAfterEvent(TDataPacketManager* m);
+  void EnableReportingFailure();
   void RaiseTimeout();
   // With no bytes the entry names the detector.
   void WriteLog(TLogCode code, std::string_view bytes = {}) const;

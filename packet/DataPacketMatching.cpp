@@ -117,8 +117,22 @@ void TDataPacket::CompletePacket(bool byCount) {
     autoEnableHere = RaiseEvents(m, bytes, size);
   });
   m->RemoveBytes(first, raw);
-  if (alive && autoEnableHere) ApplyEnabled(true);
+  if (alive && autoEnableHere) EnableAfterEvent(m);
   m->EndEvent();
+}
+
+// Under m's lock, after the hand-over. The user may have moved the detector
+// to another port between its handler's return and this: it is no longer
+// m's to arm, and the user-interface thread enables it where it is now.
+void TDataPacket::EnableAfterEvent(TDataPacketManager* m) {
+  if (manager_ == m) {
+    ApplyEnabled(true);
+    return;
+  }
+  if (THandOver* h = HandOver())
+    h->Post([this, alive = alive_] {
+      if (*alive) EnableReportingFailure();
+    });
 }
 
 void TDataPacket::HandleTimeout() {
@@ -150,12 +164,16 @@ bool TDataPacket::RaiseEvents(TDataPacketManager* m, const std::uint8_t* data, i
   }
   if (!*alive || !autoEnable_) return false;
   if (manager_ == m) return true;
+  EnableReportingFailure();
+  return false;
+}
+
+void TDataPacket::EnableReportingFailure() {
   try {
     SetEnabled(true);
   } catch (...) {
     HandleApplicationException(this, std::current_exception());
   }
-  return false;
 }
 
 void TDataPacket::RaiseTimeout() {

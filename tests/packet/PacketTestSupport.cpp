@@ -57,6 +57,7 @@ void TTestHandOver::ServePending() {
       waiting_.pop_front();
     }
     job->fn();
+    if (afterJob) afterJob();
     std::lock_guard lock(mutex_);
     job->done = true;
     cv_.notify_all();

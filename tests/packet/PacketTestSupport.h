@@ -63,6 +63,9 @@ public:
   int RunPosted();
   int PostCount() const;
   int WaitingSynchronize() const;
+  // Runs on this thread after each handed-over job, before the dispatcher
+  // thread that waits for the job is let go.
+  std::function<void()> afterJob;
   // Serves hand-overs until done() is true; false after a generous deadline.
   bool WaitFor(const std::function<bool()>& done, std::chrono::seconds deadline = std::chrono::seconds(60));
 

@@ -153,6 +153,22 @@ TEST_F(HandOver, ADetectorDestroyedWhileItsDeliveryWaitsIsNotCalled) {
   EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", "$GPRMC,000000\r\n"}}));
 }
 
+// The user moves a detector to another port just as its delivery ends,
+// before the dispatcher thread has the lock back: that thread leaves the
+// detector alone, and the user-interface thread enables it again.
+TEST_F(HandOver, ADetectorMovedAsItsDeliveryEndsIsEnabledAgainOnTheUserInterfaceThread) {
+  handOver.afterJob = [&] {
+    handOver.afterJob = nullptr;
+    form.baud->SetComPort(nullptr);
+  };
+  feeder->Send(kPais);
+  ASSERT_TRUE(handOver.WaitFor([&] { return feeder->Idle(); }));
+  EXPECT_FALSE(form.baud->Enabled()) << "enabled by the dispatcher thread of the port it left";
+  handOver.RunPosted();
+  EXPECT_TRUE(form.baud->Enabled());
+  EXPECT_EQ(form.events.size(), 1u);
+}
+
 // Fails the whole run, rather than hanging it, when the test it guards has
 // not ended within a generous deadline.
 class TWatchdog {
