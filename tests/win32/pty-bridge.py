@@ -68,13 +68,19 @@ def opens(path):
     return str(watches[path].openings()[path])
 
 
+def write_some(fd, data, timeout=None):
+    """What fits now, after waiting up to timeout for room: bytes written."""
+    if not select.select([], [fd], [], timeout)[1]:
+        return 0
+    try:
+        return os.write(fd, data)
+    except BlockingIOError:
+        return 0
+
+
 def write_all(fd, data):
     while data:
-        select.select([], [fd], [])
-        try:
-            data = data[os.write(fd, data):]
-        except BlockingIOError:
-            pass
+        data = data[write_some(fd, data):]
 
 
 def sent(path):
@@ -106,11 +112,7 @@ def repeat(path, pause_us, pattern):
         while not stop.is_set():
             view = memoryview(pattern)
             while view and not stop.is_set():
-                if select.select([], [master], [], 0.005)[1]:
-                    try:
-                        view = view[os.write(master, view):]
-                    except BlockingIOError:
-                        pass
+                view = view[write_some(master, view, 0.005):]
             if pause_us:
                 stop.wait(pause_us / 1e6)
 
@@ -241,7 +243,6 @@ def main():
             sock, _ = listener.accept()
         except socket.timeout:
             continue
-        sock.settimeout(None)
         serve(Connection(sock))
         sock.close()
 
