@@ -1,0 +1,43 @@
+#pragma once
+// Counts what a receiver sends while the check listens: fed the bytes as
+// they come, each delivery with its time since listening began. No I/O, no
+// threads; the memory it holds is bounded whatever the line sends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/health/FragmentJoiner.h"
+#include "app/health/HealthFigures.h"
+#include "app/health/MmsiKinds.h"
+
+namespace health {
+
+class THealthCounter {
+public:
+  explicit THealthCounter(int baud);
+
+  // atMs: milliseconds since listening began, never less than the last call's.
+  void Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t atMs);
+  // The figures as at nowMs (the listening's length; the silence since the
+  // last delivery counts up to it).
+  THealthFigures Figures(std::int64_t nowMs) const;
+
+private:
+  void EndLine(std::int64_t atMs);
+  void CountLine(std::string_view line, std::int64_t atMs);
+  void CountAis(std::string_view sentence, bool ownShip, std::int64_t atMs);
+  void CountMessage(const TAisMessage& message, std::int64_t atMs);
+  void CountGps(std::string_view sentence, std::int64_t atMs);
+
+  THealthFigures figures_;
+  std::string line_;
+  bool lineTooLong_ = false;
+  std::int64_t lastDeliveryMs_ = 0;
+  std::optional<std::int64_t> lastFixMs_;
+  std::optional<std::int64_t> lastShoreStationMs_;
+  TFragmentJoiner heard_;
+  TFragmentJoiner ownShip_;
+  TMmsiKinds mmsis_;
+};
+
+}  // namespace health
