@@ -1,7 +1,7 @@
 #pragma once
 // The fields of an AIS sentence (!xxVDM, !xxVDO) and the little of its
-// six-bit payload the health check needs: message type, MMSI, a type 24's
-// part.
+// six-bit payload the health check needs: message type and MMSI. A type
+// 24's two parts each count as a message, so its part number is not read.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,7 +26,6 @@ bool IsAisType(std::string_view type);  // "!AIVDM", "!ABVDO", ...
 struct TAisMessage {
   int type = 0;                      // bits 0-5
   std::optional<std::uint32_t> mmsi; // bits 8-37, when the payload holds them
-  std::optional<int> part;           // type 24: bits 38-39 (0 is part A, 1 part B)
 };
 
 // payload: whole, after joining; fillBits: the last fragment's.

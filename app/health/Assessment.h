@@ -20,6 +20,9 @@ enum class TVerdict {
 struct TFinding {
   std::string code;    // stable, e.g. "bad-checksums"
   std::string advice;  // one line in the user's words
+  // A fault makes the verdict "with findings"; a note (no GPS sentence, not
+  // enough heard yet) is told but judges nothing.
+  bool fault = true;
 };
 
 struct TAssessment {

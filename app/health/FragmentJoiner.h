@@ -19,6 +19,7 @@ inline constexpr std::int64_t kLongestBetweenFragmentsMs = 2000;
 struct TJoinedMessage {
   std::string payload;
   int fillBits = 0;
+  int fragments = 1;
 };
 
 class TFragmentJoiner {

@@ -4,13 +4,19 @@
 // threads; the memory it holds is bounded whatever the line sends.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/health/FragmentJoiner.h"
 #include "app/health/HealthFigures.h"
 #include "app/health/MmsiKinds.h"
 
 namespace health {
+
+// Longest line kept to be read; a longer one is counted overlong unread.
+// Proprietary lines run to a few hundred characters.
+inline constexpr std::size_t kLongestLineKept = 1024;
 
 class THealthCounter {
 public:
@@ -24,16 +30,16 @@ public:
 
 private:
   void EndLine(std::int64_t atMs);
-  void CountLine(std::string_view line, std::int64_t atMs);
-  void CountAis(std::string_view sentence, bool ownShip, std::int64_t atMs);
-  void CountMessage(const TAisMessage& message, std::int64_t atMs);
+  void CountAis(std::string_view sentence, std::int64_t atMs);
+  void CountMessage(const TJoinedMessage& joined, std::int64_t atMs);
   void CountGps(std::string_view sentence, std::int64_t atMs);
 
   THealthFigures figures_;
   std::string line_;
-  bool lineTooLong_ = false;
+  std::size_t lineLength_ = 0;  // with what was not kept
   std::int64_t lastDeliveryMs_ = 0;
   std::optional<std::int64_t> lastFixMs_;
+  std::optional<std::int64_t> lastMessageMs_;
   std::optional<std::int64_t> lastShoreStationMs_;
   TFragmentJoiner heard_;
   TFragmentJoiner ownShip_;

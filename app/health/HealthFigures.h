@@ -38,6 +38,7 @@ struct TAisFigures {
   std::array<std::uint64_t, 28> byType{};  // [1..27]; [0] counts types outside 1..27
   std::uint64_t channelA = 0;        // VDM sentences on channel A (or 1)
   std::uint64_t channelB = 0;        // on channel B (or 2)
+  std::uint64_t multiPart = 0;       // of the whole messages, those joined from several sentences
   std::uint64_t incomplete = 0;      // multi-part messages left unfinished
   TDistinctCount classA;             // types 1, 2, 3, 5
   TDistinctCount classB;             // types 18, 19, 24
