@@ -111,6 +111,7 @@ void THealthCheck::StartListening(const TLiveResult& proof) {
   report_.baud = proof.baud;
   report_.searchMs = proof.ms;
   report_.proofSentences = proof.sentences;
+  err_ << "NMEA at " << proof.baud << " baud; listening for " << options_.healthFor.count() << " s." << std::endl;
   counter_.emplace(proof.baud);
   listenStartMs_ = port::SteadyClock().NowMs();
   listenEnd_.Start(options_.healthFor);

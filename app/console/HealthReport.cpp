@@ -105,8 +105,8 @@ void LineRows(TTextReport& text, const THealthReport& report) {
     text.Row("rate", "none found: bytes, but no NMEA at " + RateList(report.rates) + " baud");
     return;
   }
-  text.Row("rate", std::to_string(report.baud) + " baud, found by listening at each rate in turn (" +
-                       Seconds(report.searchMs) + ", " + std::to_string(report.proofSentences) + " sentences)");
+  text.Row("rate", std::to_string(report.baud) + " baud, found by listening in " + Seconds(report.searchMs) + " (" +
+                       std::to_string(report.proofSentences) + " sentences)");
   const THealthFigures& f = *report.figures;
   text.Row("bytes a second", Fixed(f.BytesPerSecond(), 0) + ", the line " + Percent(f.LineFullness(), 0) + " full");
   text.Row("sentences a minute", Fixed(f.SentencesPerMinute(), 1) + " whole");
