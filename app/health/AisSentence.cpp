@@ -100,7 +100,9 @@ std::optional<TAisSentence> ReadAisSentence(std::string_view sentence) {
 
 TAisMessage DecodeAisMessage(std::string_view payload, int fillBits) {
   TAisMessage message;
-  const std::size_t bits = payload.size() * 6 >= static_cast<std::size_t>(fillBits) ? payload.size() * 6 - static_cast<std::size_t>(fillBits) : 0;
+  const std::size_t sent = payload.size() * 6;
+  const std::size_t fill = static_cast<std::size_t>(fillBits);
+  const std::size_t bits = sent >= fill ? sent - fill : 0;
   if (bits >= 6) message.type = static_cast<int>(Bits(payload, 0, 6));
   if (bits >= 38) message.mmsi = Bits(payload, 8, 30);
   return message;

@@ -48,6 +48,15 @@ void JudgeAis(const THealthFigures& figures, std::vector<TFinding>& findings) {
                           false});
       return;
     }
+    // The rate search heard NMEA, but the line may have died since.
+    if (figures.line.bytes == 0) {
+      findings.push_back(NoBytesFinding());
+      return;
+    }
+    if (figures.line.sentences == 0) {
+      findings.push_back(NoNmeaFinding());
+      return;
+    }
     std::string advice = "No AIS message in " + Minutes(figures.listenedMs);
     advice += GpsHasFix(figures.gps) ? ", though the GPS has a fix and the receiver runs" : "";
     advice += ": check the VHF antenna, its cable and any splitter; or no ship or station is in range.";

@@ -52,7 +52,8 @@ std::optional<T> Number(std::optional<std::string_view> field) {
 
 bool IsGpsType(std::string_view type) {
   static constexpr std::string_view kTypes[] = {"RMC", "GGA", "GSA", "GSV", "GLL", "VTG", "ZDA", "GNS"};
-  return type.size() == 6 && type[0] == '$' && std::find(std::begin(kTypes), std::end(kTypes), type.substr(3)) != std::end(kTypes);
+  return type.size() == 6 && type[0] == '$' &&
+         std::find(std::begin(kTypes), std::end(kTypes), type.substr(3)) != std::end(kTypes);
 }
 
 std::optional<std::int64_t> Since(std::optional<std::int64_t> thenMs, std::int64_t nowMs) {
@@ -91,7 +92,8 @@ void THealthCounter::EndLine(std::int64_t atMs) {
   std::string_view line = line_;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const bool kept = length <= kLongestLineKept;
-  const sentences::TLine read = kept ? sentences::ReadLine(line) : sentences::TLine{sentences::TLineKind::kOverlong, {}};
+  const sentences::TLine read =
+      kept ? sentences::ReadLine(line) : sentences::TLine{sentences::TLineKind::kOverlong, {}};
 
   TLineFigures& figures = figures_.line;
   switch (read.kind) {

@@ -28,6 +28,12 @@ public:
   // last delivery counts up to it).
   THealthFigures Figures(std::int64_t nowMs) const;
 
+  // What it holds, for the checks that it stays bounded: the line being
+  // read (at most kLongestLineKept) and the multi-part messages open (at
+  // most one per sequence id and channel, heard and own ship's).
+  std::size_t HeldLineBytes() const { return line_.size(); }
+  std::size_t OpenMessages() const { return heard_.Open() + ownShip_.Open(); }
+
 private:
   void EndLine(std::int64_t atMs);
   void CountAis(std::string_view sentence, std::int64_t atMs);

@@ -26,7 +26,7 @@ struct TLineFigures {
   std::uint64_t bytes = 0;
   std::uint64_t sentences = 0;              // whole, good checksum, any talker, at most 82 characters
   std::uint64_t badChecksums = 0;           // lines shaped as a sentence whose checksum fails
-  std::uint64_t bytesOutsideSentences = 0;  // bytes of lines that are no sentence, their CR LF included
+  std::uint64_t bytesOutsideSentences = 0;  // of ended lines that are no sentence, damaged ones too; CR LF included
   std::uint64_t overlongLines = 0;          // lines too long to be a sentence (also proprietary ones)
   std::int64_t longestSilenceMs = 0;        // between deliveries, and from the last one to now
 };

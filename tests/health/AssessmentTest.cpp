@@ -84,6 +84,11 @@ TEST(Assessment, InstallationsAreJudged) {
       {"damaged lines and lost parts",
        [](THealthFigures& f) { f.line.badChecksums = 30; f.ais.incomplete = 4; }, TVerdict::kWorkingWithFindings,
        {"incomplete-messages", "bad-checksums"}},
+      {"not a byte while listening", [](THealthFigures& f) { NoAis(f); f.line = {}; f.gps = {}; }, TVerdict::kNotWorking,
+       {"no-bytes", "no-gps"}},
+      {"bytes but no sentence while listening",
+       [](THealthFigures& f) { NoAis(f); f.line.sentences = 0; f.gps = {}; }, TVerdict::kNotWorking,
+       {"no-nmea", "no-gps"}},
       {"no AIS and no GPS", [](THealthFigures& f) { NoAis(f); f.gps = {}; }, TVerdict::kNotWorking,
        {"no-ais", "no-gps"}},
   };
