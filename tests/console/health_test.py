@@ -7,7 +7,7 @@ sets the wall time (about 3 minutes).
                     short to judge (12), a silent line (8, its advice in the
                     report); --json gives one object and nothing else
   stopped early     Ctrl+C while listening: the report of what was heard,
-                    saying how long that was
+                    saying how long that was; the same when the device goes
   on a terminal     the report drawn from the first second and again in
                     place; into a pipe only the final report
   command line      --for's range and what --health goes with
@@ -127,6 +127,17 @@ class HealthCheckTest(unittest.TestCase):
                 else:
                     self.assertRegex(check.out[0], r"listened \d+ s of 600 s, stopped early$")
                 self.assertTrue(check_test.port_is_free(sim.path))
+
+    def test_device_gone_while_listening_reports_what_came_before(self):
+        sim = self.installation()
+        check = self.check(sim.path, "--for", "600")
+        wait_for("the rate to be found", lambda: "listening for 600 s" in check.stderr_text())
+        time.sleep(2)  # something heard
+        sim.stop()  # its pseudo-terminal goes, as an adapter unplugged
+        self.assertEqual(check.end(), 7, check.stderr_text())
+        self.assertRegex(check.out[0], r"listened \d+ s of 600 s, then the device went away$")
+        self.assertIn("Verdict: working", check.out)
+        self.assertIn("COM1 went away after", check.stderr_text())
 
     def test_on_a_terminal_the_report_is_drawn_again_in_place(self):
         sim = self.installation()
