@@ -15,6 +15,7 @@ namespace {
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
+       dozedodur-check --help
        dozedodur-check --version
 
 Tells at which baud rate (4800 or 38400) a Tarnel AIS receiver sends NMEA.
