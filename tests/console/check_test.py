@@ -437,15 +437,16 @@ class ConsoleCheckTest(unittest.TestCase):
                 self.keep(holder, lambda h=holder: (h.kill(), h.wait()))
                 check = self.check("--port", "COM1", ports=f"COM1={pty.path}")
                 self.assertEqual(check.end(), 4, check.stderr_text())
-                self.assertEqual(check.err[0],
-                                 f"dozedodur-check: cannot open COM1: {pty.path}: held by process {holder.pid} ({name})")
+                # The lines after the reason; a note on a stale lock file may come before it.
+                reason = f"dozedodur-check: cannot open COM1: {pty.path}: held by process {holder.pid} ({name})"
+                self.assertIn(reason, check.err)
+                after = check.err[check.err.index(reason) + 1:]
                 if advice is None:
-                    self.assertEqual(check.err[1:], [])
+                    self.assertEqual(after, [])
                     continue
-                self.assertEqual(len(check.err), 2, check.stderr_text())
-                self.assertIn(advice, check.err[1])
-                self.assertTrue(" ".join(check.err[1].split()) in guide,
-                                f"README.md does not give this advice: {check.err[1]}")
+                self.assertEqual(len(after), 1, check.stderr_text())
+                self.assertIn(advice, after[0])
+                self.assertTrue(" ".join(after[0].split()) in guide, f"README.md does not give this advice: {after[0]}")
 
     def test_spinner_turns_on_a_terminal_only(self):
         quiet = self.pty()
