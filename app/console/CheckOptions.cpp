@@ -40,8 +40,8 @@ hears ships and its GPS has a fix: the line (bytes, sentences, damaged
 ones), the AIS messages and stations heard, the GPS, a verdict ("working",
 "working, with findings", "not working", "not enough heard yet to judge")
 and one line of advice per finding. On a terminal the report is drawn from
-the first second and again each second in place; {stops} ends the
-listening early and still gives the report of what was heard.
+the first second and again each second in place. Ctrl+C ends the listening
+early and still gives the report of what was heard.
 
 Options:
   --port COMn|PATH   the port: {port}.
