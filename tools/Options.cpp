@@ -93,7 +93,8 @@ Options:
                      the 38400-baud line then carries about four times the
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
-                     power-up takes the next one
+                     power-up takes the next one; with --traffic, it also
+                     picks the installation's ships and stations
   --lose-unread MS   for a pseudo-terminal that a program holds open all the
                      time, such as a virtual machine's serial device, which
                      keeps what its guest does not read: bytes it leaves
