@@ -94,7 +94,7 @@ InstallationTraffic::InstallationTraffic(const InstallationSettings& settings, i
   for (const Line& line : GpsLines(0)) offered_ += static_cast<double>(line.text.size());
   if (settings.ownShip) {
     ownShip_ = PositionReport{1, kOwnShipMmsi, 0, 60, kHomeLongitude, kHomeLatitude, 450, 45, 0};
-    Schedule(Report::ownShip, 0, kOwnShipPeriodMs);
+    Schedule(Report::ownShip, 0, kOwnShipPeriodMs, false);
   }
   if (settings.Has(Fault::deadAntenna)) return;
   AddFixedStations();
@@ -174,10 +174,11 @@ void InstallationTraffic::AddShip() {
   }
 }
 
-void InstallationTraffic::Schedule(Report report, std::size_t station, std::int64_t periodMs) {
+void InstallationTraffic::Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atRandom) {
   const std::int64_t period = MillisecondsToTicks(periodMs);
-  transmissions_.push_back({report, station, period, Uniform(random_, 0, 1) == 0 ? 'A' : 'B'});
-  const std::int64_t due = std::uniform_int_distribution<std::int64_t>(0, period - 1)(random_);
+  const char channel = !atRandom || Uniform(random_, 0, 1) == 0 ? 'A' : 'B';
+  transmissions_.push_back({report, station, period, channel});
+  const std::int64_t due = atRandom ? std::uniform_int_distribution<std::int64_t>(0, period - 1)(random_) : period / 2;
   queue_.push({due, transmissions_.size() - 1});
   std::size_t bytes = 0;
   for (const Line& line : Lines(transmissions_.back(), 0, 0)) bytes += line.text.size();

@@ -45,7 +45,7 @@ inline constexpr FaultName kFaultNames[] = {
 std::optional<Fault> FaultNamed(std::string_view name);
 const char* NameOf(Fault fault);
 
-inline constexpr int kDefaultShips = 20;
+inline constexpr int kDefaultShips = 10;
 inline constexpr int kMostShips = 5000;
 inline constexpr std::uint32_t kOwnShipMmsi = 211457320;
 
@@ -92,7 +92,10 @@ private:
 
   void AddShip();
   void AddFixedStations();
-  void Schedule(Report report, std::size_t station, std::int64_t periodMs);
+  // First due at random within its period, on a channel at random; or,
+  // for the own ship, half a period in on channel A, so that the fleet is
+  // the same with and without it.
+  void Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atRandom = true);
   std::vector<Line> GpsLines(std::int64_t second) const;
   // A message's lines as the receiver heard it, without faults.
   std::vector<Line> Lines(const Transmission& t, std::int64_t second, int sequenceId) const;

@@ -114,7 +114,7 @@ Options:
   --traffic          a running receiver (--running or keys r, l, h) hears
                      an installation (above), not --ais-rate's random
                      reports; a power-up still hears those
-  --ships N          with --traffic: N ships about, 0 to 5000 (default 20;
+  --ships N          with --traffic: N ships about, 0 to 5000 (default 10;
                      at 4800 baud about 35 fill the line)
   --fault NAME       with --traffic: the installation has this fault;
                      repeat for several:

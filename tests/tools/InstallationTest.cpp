@@ -135,7 +135,7 @@ constexpr std::int64_t kShips[] = {200000000, 800000000};
 constexpr std::int64_t kBaseStations[] = {2000000, 8000000};
 constexpr std::int64_t kAids[] = {992000000, 998000000};
 
-TEST(Installation, SoundsLikeABusyRiver) {
+TEST(Installation, SoundsLikeARiver) {
   const int seconds = 120;
   const Heard h = Listen(InstallationSettings{}, 4800, seconds);
   EXPECT_EQ(h.bad, 0);
@@ -156,6 +156,22 @@ TEST(Installation, SoundsLikeABusyRiver) {
   ASSERT_GT(h.sequenceIds.size(), 10u);
   for (std::size_t i = 1; i < h.sequenceIds.size(); ++i)
     EXPECT_EQ(h.sequenceIds[i], (h.sequenceIds[i - 1] + 1) % 10) << "message " << i;
+}
+
+// The same seed, the same stations by the same numbers, whatever is
+// added: the own ship, a fault, more ships.
+TEST(Installation, StationsKeepTheirNumbers) {
+  const std::set<std::int64_t> river = Listen(InstallationSettings{}, 38400, 60).mmsis;
+  InstallationSettings withOwnShip;
+  withOwnShip.ownShip = true;
+  InstallationSettings noFix;
+  noFix.faults = {Fault::noGpsFix};
+  EXPECT_EQ(Listen(withOwnShip, 38400, 60).mmsis, river);
+  EXPECT_EQ(Listen(noFix, 38400, 60).mmsis, river);
+  InstallationSettings more;
+  more.ships = 2 * kDefaultShips;
+  const std::set<std::int64_t> busier = Listen(more, 38400, 60).mmsis;
+  EXPECT_TRUE(std::includes(busier.begin(), busier.end(), river.begin(), river.end()));
 }
 
 TEST(Installation, FaultsChangeWhatIsHeard) {
