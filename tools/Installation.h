@@ -47,7 +47,8 @@ const char* NameOf(Fault fault);
 
 inline constexpr int kDefaultShips = 10;
 inline constexpr int kMostShips = 5000;
-inline constexpr std::uint32_t kOwnShipMmsi = 211457320;
+// Below the fleet's serials (100000 and up), so no ship shares it.
+inline constexpr std::uint32_t kOwnShipMmsi = 211045780;
 
 struct InstallationSettings {
   int ships = kDefaultShips;  // one in four is a class B ship; busy picks its own

@@ -132,7 +132,7 @@ Options:
                                          line at its rate (not with --ships,
                                          dead-antenna or no-ships)
   --own-ship         with --traffic: also !AIVDO reports of the receiver's
-                     own ship (MMSI 211457320) once a second; they come from
+                     own ship (MMSI 211045780) once a second; they come from
                      its transponder, so no fault of the antenna or of a
                      channel touches them
   --log FILE         append timed events to FILE, one a line:
