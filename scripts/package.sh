@@ -4,7 +4,7 @@
 # from the default build; --arch arm64 or --arch armhf makes the Raspberry
 # Pi's from the cross-built preset of that name, its dependencies read from
 # the target's libraries.
-# Install it with: apt install ./build/package/doze-dodur_<version>_<arch>.deb
+# Install it with: sudo apt install ./build/package/doze-dodur_<version>_<arch>.deb
 #
 # --windows: the Windows installer and zip from the windows preset instead,
 # build/package/doze-dodur_<version>_x64.msi and .zip, their paths the last

@@ -129,6 +129,12 @@ int ParseRunningRate(const std::string& option, const std::string& text) {
   throw std::invalid_argument(option + " takes 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + text + "\"");
 }
 
+std::string FaultNames() {
+  std::string names;
+  for (const auto& f : kFaultNames) names += std::string(names.empty() ? "" : ", ") + f.name;
+  return names;
+}
+
 std::chrono::milliseconds Seconds(double s) {
   return std::chrono::milliseconds(static_cast<long long>(std::llround(s * 1000)));
 }
@@ -137,10 +143,21 @@ std::chrono::milliseconds Seconds(double s) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  bool traffic = false;
+  bool shipsGiven = false;
+  InstallationSettings installation;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+      continue;
+    }
+    if (a == "--traffic") {
+      traffic = true;
+      continue;
+    }
+    if (a == "--own-ship") {
+      installation.ownShip = true;
       continue;
     }
     if (i + 1 >= args.size()) throw std::invalid_argument("unknown option or missing value: " + a);
@@ -167,6 +184,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.loseUnread = std::chrono::milliseconds(static_cast<long>(ParseNumber(a, v, 1, 10000)));
     } else if (a == "--stale-after-switch") {
       o.staleAfterSwitch = static_cast<std::size_t>(ParseNumber(a, v, 1, 65536));
+    } else if (a == "--ships") {
+      installation.ships = static_cast<int>(ParseNumber(a, v, 0, kMostShips));
+      shipsGiven = true;
+    } else if (a == "--fault") {
+      const std::optional<Fault> fault = FaultNamed(v);
+      if (!fault) throw std::invalid_argument("--fault takes " + FaultNames() + ", not \"" + v + '"');
+      installation.faults.push_back(*fault);
     } else if (a == "--log") {
       o.logPath = v;
     } else {
@@ -179,6 +203,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.staleAfterSwitch != 0 && !o.loseUnread) throw std::invalid_argument("--stale-after-switch goes with --lose-unread");
   if (!o.device.empty() && o.loseUnread) throw std::invalid_argument("--lose-unread goes with a pseudo-terminal, not --device");
   if (o.powerUpRate && o.runningRate) throw std::invalid_argument("--power-up and --running exclude each other");
+  if (!traffic && (shipsGiven || installation.ownShip || !installation.faults.empty()))
+    throw std::invalid_argument("--ships, --fault and --own-ship go with --traffic");
+  if (shipsGiven && installation.Has(Fault::busy))
+    throw std::invalid_argument("--ships and --fault busy exclude each other: busy picks the ships");
+  if (traffic) {
+    CheckInstallation(installation);
+    o.installation = installation;
+  }
   return o;
 }
 
