@@ -12,7 +12,7 @@ constexpr std::size_t kMaxPayloadChars = 60;
 
 std::string Clock(std::int64_t second) {
   const std::int64_t clock = SecondOfDay(second);
-  char text[8];
+  char text[24];
   std::snprintf(text, sizeof text, "%02d%02d%02d", static_cast<int>(clock / 3600), static_cast<int>(clock / 60 % 60),
                 static_cast<int>(clock % 60));
   return text;
@@ -22,7 +22,7 @@ std::string Clock(std::int64_t second) {
 std::string Position(std::int64_t second) {
   // 0.0707 minutes of arc a minute each way, in 1/1000 minute.
   const int moved = static_cast<int>(second * 71 / 60 % 1000);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "5332.%03d,N,00958.%03d,E", moved, moved);
   return text;
 }
