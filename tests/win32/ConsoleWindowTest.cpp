@@ -1,5 +1,6 @@
 // The console check in a console window of its own, as the Start menu and
-// Explorer start it: its report stays on screen until Enter is pressed.
+// Explorer start it: its report stays on screen until Enter is pressed, the
+// health report of an installation on the receiver simulator included.
 // Started from a Command Prompt, with its input from a pipe, or with its
 // console closing, it ends at once. Needs a display: under Wine a new
 // console without one has no keyboard.
@@ -10,12 +11,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "tests/support/Eventually.h"
 #include "tests/support/Pty.h"
+#include "tests/support/SimulatedReceiver.h"
 #include "tests/win32/CheckProcess.h"
 
 namespace {
@@ -63,8 +67,11 @@ public:
 
   HANDLE Process() const { return process_.hProcess; }
 
-  // Joins the check's console. Call once the check has opened its port.
-  void Attach() {
+  // Joins the check's console once it has opened its port (openings counts
+  // them): joining earlier, the test would share the console as the check
+  // looks whether it is alone.
+  void AttachOnceOpened(const std::function<int()>& openings) {
+    if (!Eventually([&] { return openings() > 0; })) throw std::runtime_error("the check never opened its port");
     FreeConsole();
     if (!AttachConsole(process_.dwProcessId)) throw std::runtime_error("AttachConsole: " + std::to_string(GetLastError()));
   }
@@ -92,8 +99,8 @@ public:
   }
 
   // Whether the text shows up within a generous deadline.
-  bool Shows(const std::string& text) const {
-    return Eventually([&] { return Screen().find(text) != std::string::npos; });
+  bool Shows(const std::string& text, std::chrono::seconds deadline = std::chrono::seconds(60)) const {
+    return Eventually([&] { return Screen().find(text) != std::string::npos; }, deadline);
   }
 
   // A key typed on the console's keyboard.
@@ -152,8 +159,7 @@ struct TListeningCheck {
   TConsoleWindowRun run;
 
   explicit TListeningCheck(TStart start) : run(start, "--port COM5") {
-    if (!Eventually([this] { return pty.Openings() > 0; })) throw std::runtime_error("the check never opened COM5");
-    run.Attach();
+    run.AttachOnceOpened([this] { return pty.Openings(); });
   }
 };
 
@@ -214,6 +220,30 @@ TEST(ConsoleWindow, AClosingConsoleIsNotAskedForEnter) {
     EXPECT_EQ(*code, 143u) << check.run.Screen();
   }
   EXPECT_EQ(check.run.Screen().find(kPressEnter), std::string::npos) << check.run.Screen();
+}
+
+// The receiver health report as the Start menu's "Doze-Dodur receiver
+// health" gives it: drawn in the check's own console window, where it stays
+// until Enter; the exit code tells the verdict.
+TEST(ConsoleWindow, TheHealthReportOfAnInstallationStaysUntilEnter) {
+  testsupport::TSimulatedReceiver receiver("--running 38400 --traffic --fault no-gps-fix");
+  testsupport::TScopedPortMap map("COM1=" + receiver.Path());
+  TConsoleWindowRun run(TStart::OwnConsole, "--health --port COM1 --for 10 --timeout 60");
+  run.AttachOnceOpened([&receiver] { return receiver.Openings(); });
+  // The rate search, then ten seconds of listening.
+  ASSERT_TRUE(run.Shows(kPressEnter, std::chrono::seconds(180))) << run.Screen();
+  const std::string screen = run.Screen();
+  for (const char* line : {"COM1 (\\\\.\\COM1): listened ", " of 10 s\n", "38400 baud, found by listening", "V (no fix)",
+                           "Verdict: working, with findings",
+                           "  - The GPS has no fix: check the GPS antenna's view of the sky and its cable.",
+                           kPressEnter})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << " is not on the screen:\n" << screen;
+  EXPECT_EQ(screen.find("Verdict so far"), std::string::npos) << "the report drawn while listening is left:\n"
+                                                              << screen;
+  run.Type(VK_RETURN, '\r');
+  const std::optional<DWORD> code = run.EndedWithin(60000);
+  ASSERT_TRUE(code.has_value()) << "still waiting a minute after Enter:\n" << run.Screen();
+  EXPECT_EQ(*code, 10u) << screen;
 }
 
 }  // namespace
