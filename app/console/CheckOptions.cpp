@@ -17,6 +17,8 @@ const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [
        dozedodur-check --health [--port COMn|PATH] [--for SECONDS] [--rates LIST]
                        [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
+       dozedodur-check --help
+       dozedodur-check --version
 
 Tells at which baud rate (4800 or 38400) a Tarnel AIS receiver sends NMEA.
 Wire the receiver's data output to a serial port, start the check and switch
@@ -75,7 +77,8 @@ Options:
                      without it the check waits for ever; with --live,
                      the whole run's limit; with --health, the rate
                      search's
-  --list             list the ports found, with their devices
+  --list             list the ports found, with their devices (none found:
+                     exit code 3, and with --json no line)
   --help             show this text
   --version          show the version
 
@@ -85,7 +88,8 @@ Exit codes:
   1    any other failure, told on standard error
   2    bad command line, or several ports found and none chosen
   3    no such port or device, or no port found
-  4    the port is busy: another program holds it (named on standard error)
+  4    the port is busy: another program holds it (named on standard error,
+       with what to do about the programs known to take serial ports)
   5    permission denied: standard error names the group to join, if any
   6    --timeout passed without a power-up line (--live: without a verdict;
        --health: without a rate)
@@ -104,6 +108,12 @@ Exit codes:
 )";
 
 }  // namespace
+
+std::string RateList(const std::vector<int>& rates) {
+  std::string text;
+  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
+  return text;
+}
 
 std::string CheckHelp() {
   const TPlatformWords& words = PlatformWords();

@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::chrono::seconds kRefreshInterval{1};
 
-std::string Named(const TCheckPort& port) {
-  return port.device == port.name ? port.name : port.name + " (" + port.device + ")";
-}
-
-std::string RateList(const std::vector<int>& rates) {
-  std::string text;
-  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
-  return text;
-}
-
 }  // namespace
 
 THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/console/CheckOptions.h"
 #include "app/console/JsonText.h"
 
 namespace console {
@@ -31,16 +32,6 @@ std::string Mmsi(std::uint32_t mmsi) {
   char text[16];
   std::snprintf(text, sizeof text, "%09" PRIu32, mmsi);
   return text;
-}
-
-std::string RateList(const std::vector<int>& rates) {
-  std::string text;
-  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
-  return text;
-}
-
-std::string Named(const TCheckPort& port) {
-  return port.device == port.name ? port.name : port.name + " (" + port.device + ")";
 }
 
 const char* VerdictCode(health::TVerdict verdict) {
