@@ -91,10 +91,10 @@ InstallationTraffic::InstallationTraffic(const InstallationSettings& settings, i
     : settings_(settings), rate_(rate), random_(seed) {
   CheckOutputRate(rate, true);
   CheckInstallation(settings);
-  Schedule(Report::gps, 0, 1000, true);
+  for (const Line& line : GpsLines(0)) offered_ += static_cast<double>(line.text.size());
   if (settings.ownShip) {
     ownShip_ = PositionReport{1, kOwnShipMmsi, 0, 60, kHomeLongitude, kHomeLatitude, 450, 45, 0};
-    Schedule(Report::ownShip, 0, kOwnShipPeriodMs);
+    Schedule(Report::ownShip, 0, kOwnShipPeriodMs, false);
   }
   if (settings.Has(Fault::deadAntenna)) return;
   AddFixedStations();
@@ -174,23 +174,25 @@ void InstallationTraffic::AddShip() {
   }
 }
 
-void InstallationTraffic::Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atOnce) {
+void InstallationTraffic::Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atRandom) {
   const std::int64_t period = MillisecondsToTicks(periodMs);
-  transmissions_.push_back({report, station, period, Uniform(random_, 0, 1) == 0 ? 'A' : 'B'});
-  const std::int64_t due = atOnce ? 0 : std::uniform_int_distribution<std::int64_t>(0, period - 1)(random_);
+  const char channel = !atRandom || Uniform(random_, 0, 1) == 0 ? 'A' : 'B';
+  transmissions_.push_back({report, station, period, channel});
+  const std::int64_t due = atRandom ? std::uniform_int_distribution<std::int64_t>(0, period - 1)(random_) : period / 2;
   queue_.push({due, transmissions_.size() - 1});
   std::size_t bytes = 0;
   for (const Line& line : Lines(transmissions_.back(), 0, 0)) bytes += line.text.size();
   offered_ += static_cast<double>(bytes) * 1000 / static_cast<double>(periodMs);
 }
 
+std::vector<InstallationTraffic::Line> InstallationTraffic::GpsLines(std::int64_t second) const {
+  if (settings_.Has(Fault::noGpsFix))
+    return {{LineKind::rmc, 0, NoFixRmcLine(second)}, {LineKind::gga, 0, NoFixGgaLine(second)}};
+  return {{LineKind::rmc, 0, FixRmcLine(second)}, {LineKind::gga, 0, FixGgaLine(second)}};
+}
+
 std::vector<InstallationTraffic::Line> InstallationTraffic::Lines(const Transmission& t, std::int64_t second,
                                                                   int sequenceId) const {
-  if (t.report == Report::gps) {
-    if (settings_.Has(Fault::noGpsFix))
-      return {{LineKind::rmc, 0, NoFixRmcLine(second)}, {LineKind::gga, 0, NoFixGgaLine(second)}};
-    return {{LineKind::rmc, 0, FixRmcLine(second)}, {LineKind::gga, 0, FixGgaLine(second)}};
-  }
   const char other = t.channel == 'A' ? 'B' : 'A';
   std::vector<std::pair<AisBits, char>> messages;
   auto position = [&](const PositionReport& p) {
@@ -221,8 +223,6 @@ std::vector<InstallationTraffic::Line> InstallationTraffic::Lines(const Transmis
       break;
     case Report::ownShip:
       messages.emplace_back(ClassAPositionBits(position(ownShip_)), t.channel);
-      break;
-    case Report::gps:
       break;
   }
   std::vector<Line> lines;
@@ -279,16 +279,20 @@ Sentence InstallationTraffic::Next() {
     }
     pending_.clear();
     nextPending_ = 0;
+    // The GPS goes first when it is due, ahead of the messages waiting.
+    if (queue_.empty() || gpsDue_ <= std::max(lineFree_, queue_.top().first)) {
+      lineFree_ = std::max(lineFree_, gpsDue_);
+      pending_ = GpsLines(gpsDue_ / kTicksPerSecond);
+      gpsDue_ += kTicksPerSecond;
+      continue;
+    }
     const auto [due, index] = queue_.top();
     queue_.pop();
     Transmission& t = transmissions_[index];
     queue_.push({due + t.period, index});
-    // The GPS goes out whenever it can; a heard message that waited a
-    // second is dropped whole, as a receiver with a full queue does.
-    if (t.report != Report::gps && lineFree_ - due > MillisecondsToTicks(kMaxQueueWaitMs)) {
-      ++dropped_;
-      continue;
-    }
+    // A message that waited a second is dropped whole, as a receiver with
+    // a full output queue does.
+    if (lineFree_ - due > MillisecondsToTicks(kMaxQueueWaitMs)) continue;
     lineFree_ = std::max(lineFree_, due);
     Send(t, due);
   }

@@ -7,6 +7,7 @@
 // a message that has waited more than a second for the busy line is
 // dropped whole.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <queue>
 #include <random>
@@ -44,9 +45,10 @@ inline constexpr FaultName kFaultNames[] = {
 std::optional<Fault> FaultNamed(std::string_view name);
 const char* NameOf(Fault fault);
 
-inline constexpr int kDefaultShips = 20;
+inline constexpr int kDefaultShips = 10;
 inline constexpr int kMostShips = 5000;
-inline constexpr std::uint32_t kOwnShipMmsi = 211457320;
+// Below the fleet's serials (100000 and up), so no ship shares it.
+inline constexpr std::uint32_t kOwnShipMmsi = 211045780;
 
 struct InstallationSettings {
   int ships = kDefaultShips;  // one in four is a class B ship; busy picks its own
@@ -67,12 +69,9 @@ public:
   Sentence Next() override;
 
   int Ships() const { return static_cast<int>(ships_.size()); }
-  // What the stations' schedule offers the line, in bytes a second.
-  double OfferedBytesPerSecond() const { return offered_; }
-  long Dropped() const { return dropped_; }
 
 private:
-  enum class Report { gps, classAPosition, classAStatic, classBPosition, classBStatic, baseStation, aid, ownShip };
+  enum class Report { classAPosition, classAStatic, classBPosition, classBStatic, baseStation, aid, ownShip };
 
   struct Ship {
     PositionReport position;
@@ -94,7 +93,11 @@ private:
 
   void AddShip();
   void AddFixedStations();
-  void Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atOnce = false);
+  // First due at random within its period, on a channel at random; or,
+  // for the own ship, half a period in on channel A, so that the fleet is
+  // the same with and without it.
+  void Schedule(Report report, std::size_t station, std::int64_t periodMs, bool atRandom = true);
+  std::vector<Line> GpsLines(std::int64_t second) const;
   // A message's lines as the receiver heard it, without faults.
   std::vector<Line> Lines(const Transmission& t, std::int64_t second, int sequenceId) const;
   void Send(Transmission& t, std::int64_t due);
@@ -108,15 +111,15 @@ private:
   std::vector<FixedStation> fixed_;
   PositionReport ownShip_;
   std::vector<Transmission> transmissions_;
-  double offered_ = 0;          // bytes a second
+  double offered_ = 0;          // bytes a second the schedule offers the line
   using Due = std::pair<std::int64_t, std::size_t>;  // tick, transmission
   std::priority_queue<Due, std::vector<Due>, std::greater<>> queue_;
+  std::int64_t gpsDue_ = 0;     // ticks
   std::vector<Line> pending_;   // the rest of the message being sent
   std::size_t nextPending_ = 0;
   std::int64_t lineFree_ = 0;
   int sequenceId_ = 0;
   long multiPart_ = 0;
-  long dropped_ = 0;
 };
 
 }  // namespace sim

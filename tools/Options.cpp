@@ -93,7 +93,8 @@ Options:
                      the 38400-baud line then carries about four times the
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
-                     power-up takes the next one
+                     power-up takes the next one; with --traffic, it also
+                     picks the installation's ships and stations
   --lose-unread MS   for a pseudo-terminal that a program holds open all the
                      time, such as a virtual machine's serial device, which
                      keeps what its guest does not read: bytes it leaves
@@ -113,7 +114,7 @@ Options:
   --traffic          a running receiver (--running or keys r, l, h) hears
                      an installation (above), not --ais-rate's random
                      reports; a power-up still hears those
-  --ships N          with --traffic: N ships about, 0 to 5000 (default 20;
+  --ships N          with --traffic: N ships about, 0 to 5000 (default 10;
                      at 4800 baud about 35 fill the line)
   --fault NAME       with --traffic: the installation has this fault;
                      repeat for several:
@@ -131,7 +132,7 @@ Options:
                                          line at its rate (not with --ships,
                                          dead-antenna or no-ships)
   --own-ship         with --traffic: also !AIVDO reports of the receiver's
-                     own ship (MMSI 211457320) once a second; they come from
+                     own ship (MMSI 211045780) once a second; they come from
                      its transponder, so no fault of the antenna or of a
                      channel touches them
   --log FILE         append timed events to FILE, one a line:

@@ -2,6 +2,7 @@
 // check would: what a sound one sounds like, and what each fault changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,15 +84,16 @@ Heard Listen(const InstallationSettings& settings, int rate, int seconds) {
   InstallationTraffic traffic(settings, rate, 1);
   Heard heard;
   heard.seconds = seconds;
+  const std::int64_t window = seconds * kTicksPerSecond;
   std::int64_t end = 0;
-  std::int64_t bytes = 0;
+  std::int64_t busy = 0;  // ticks of the window with a line on the wire
   std::optional<decode::AisLine> firstPart;
   for (;;) {
     const Sentence s = traffic.Next();
-    if (s.start >= seconds * kTicksPerSecond) break;
+    if (s.start >= window) break;
     if (s.start < end) heard.backToBack = false;
     end = s.start + SendTicks(s.text, rate);
-    bytes += static_cast<std::int64_t>(s.text.size());
+    busy += std::min(end, window) - s.start;
     const std::string line = s.text.substr(0, s.text.find("\r\n"));
     const bool good = sentences::ReadLine(line).kind == sentences::TLineKind::kSentence;
     const auto ais = ReadAisLine(s.text);
@@ -124,7 +126,7 @@ Heard Listen(const InstallationSettings& settings, int rate, int seconds) {
       if (ais->count == 1) TakeMessage(heard, ais->address, ais->payload, ais->fillBits, s.start);
     }
   }
-  heard.fullness = static_cast<double>(bytes) * 10 / rate / seconds;
+  heard.fullness = static_cast<double>(busy) / static_cast<double>(window);
   return heard;
 }
 
@@ -133,7 +135,7 @@ constexpr std::int64_t kShips[] = {200000000, 800000000};
 constexpr std::int64_t kBaseStations[] = {2000000, 8000000};
 constexpr std::int64_t kAids[] = {992000000, 998000000};
 
-TEST(Installation, SoundsLikeABusyRiver) {
+TEST(Installation, SoundsLikeARiver) {
   const int seconds = 120;
   const Heard h = Listen(InstallationSettings{}, 4800, seconds);
   EXPECT_EQ(h.bad, 0);
@@ -156,6 +158,22 @@ TEST(Installation, SoundsLikeABusyRiver) {
     EXPECT_EQ(h.sequenceIds[i], (h.sequenceIds[i - 1] + 1) % 10) << "message " << i;
 }
 
+// The same seed, the same stations by the same numbers, whatever is
+// added: the own ship, a fault, more ships.
+TEST(Installation, StationsKeepTheirNumbers) {
+  const std::set<std::int64_t> river = Listen(InstallationSettings{}, 38400, 60).mmsis;
+  InstallationSettings withOwnShip;
+  withOwnShip.ownShip = true;
+  InstallationSettings noFix;
+  noFix.faults = {Fault::noGpsFix};
+  EXPECT_EQ(Listen(withOwnShip, 38400, 60).mmsis, river);
+  EXPECT_EQ(Listen(noFix, 38400, 60).mmsis, river);
+  InstallationSettings more;
+  more.ships = 2 * kDefaultShips;
+  const std::set<std::int64_t> busier = Listen(more, 38400, 60).mmsis;
+  EXPECT_TRUE(std::includes(busier.begin(), busier.end(), river.begin(), river.end()));
+}
+
 TEST(Installation, FaultsChangeWhatIsHeard) {
   struct Case {
     const char* what;
@@ -171,8 +189,16 @@ TEST(Installation, FaultsChangeWhatIsHeard) {
   };
   InstallationSettings fortyShips;
   fortyShips.ships = 40;
+  InstallationSettings tooMany;
+  tooMany.ships = 200;
   const std::vector<Case> cases = {
       {"forty ships", fortyShips, 38400, [](const Heard& h) { EXPECT_EQ(h.Count(kShips[0], kShips[1]), 40); }},
+      {"more ships than the line carries", tooMany, 4800,
+       [](const Heard& h) {
+         EXPECT_GT(h.fullness, 0.95);
+         EXPECT_EQ(h.rmcFix, h.seconds);  // the GPS is never dropped
+         EXPECT_EQ(h.incomplete, 0);      // messages are dropped whole
+       }},
       {"dead antenna", faults({Fault::deadAntenna}), 4800,
        [](const Heard& h) {
          EXPECT_EQ(h.vdm, 0);
