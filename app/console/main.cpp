@@ -15,6 +15,7 @@
 #include "app/console/DevicePathPort.h"
 #include "app/console/ExitCodes.h"
 #include "app/console/HealthCheck.h"
+#include "app/console/KeepReportOnScreen.h"
 #include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
 #include "app/console/PlatformWords.h"
@@ -167,9 +168,7 @@ int CheckOnePort(const TCheckOptions& options) {
   return CheckOn(options, found.front());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   TCheckOptions options;
   try {
     options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -190,4 +189,10 @@ int main(int argc, char** argv) {
     std::cerr << "dozedodur-check: " << e.what() << std::endl;
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return KeepReportOnScreen([argc, argv] { return Main(argc, argv); });
 }
