@@ -1,5 +1,9 @@
 #include "app/console/Spinner.h"
 
+#include <cstdio>
+
+#include "app/console/Terminal.h"
+
 namespace console {
 
 namespace {
@@ -25,15 +29,23 @@ void TSpinner::Stop() {
 
 void TSpinner::Clear() {
   if (!drawn_) return;
-  terminal_ << "\r\033[K" << std::flush;
+  EraseLine();
   drawn_ = false;
 }
 
 void TSpinner::Draw() {
   frame_ = (frame_ + 1) % (sizeof kFrames - 1);
-  terminal_ << "\r\033[K" << kFrames[frame_] << ' ' << text_ << std::flush;
+  EraseLine();
+  terminal_ << kFrames[frame_] << ' ' << text_ << std::flush;
   drawn_ = true;
   timer_.Start(kFrameInterval);
+}
+
+// By the terminal's own means: consoles before Windows 10 show escape
+// sequences as text. The spinner is only ever on for standard error.
+void TSpinner::EraseLine() {
+  EraseRowsAbove(terminal_, stderr, 0);
+  terminal_ << std::flush;
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #pragma once
-// A turning bar and a short text on one terminal line, redrawn by a timer of
-// the loop while the check waits. Off, it writes nothing at all.
+// A turning bar and a short text on one line of the terminal that standard
+// error shows on, redrawn by a timer of the loop while the check waits. Off,
+// it writes nothing at all.
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,7 @@ public:
 
 private:
   void Draw();
+  void EraseLine();
 
   std::ostream& terminal_;
   bool on_;

@@ -456,7 +456,7 @@ class ConsoleCheckTest(unittest.TestCase):
                                      capture_output=True, timeout=WAIT)
         screen = on_terminal.stdout.decode()  # carriage returns kept
         self.assertEqual(on_terminal.returncode, 6, screen)
-        self.assertRegex(screen, r"\r\x1b\[K[|/\\-] waiting for the receiver's power-up line")
+        self.assertRegex(screen, r"\r\x1b\[J[|/\\-] waiting for the receiver's power-up line")
         piped = subprocess.run([CHECK, "--timeout", "0.5"], env=env, capture_output=True, text=True, timeout=WAIT)
         self.assertEqual(piped.returncode, 6, piped.stderr)
         self.assertNotIn("\x1b", piped.stderr)
@@ -469,7 +469,7 @@ class ConsoleCheckTest(unittest.TestCase):
                               timeout=WAIT)
         screen = live.stdout.decode()
         self.assertEqual(live.returncode, 0, screen)
-        shown = re.findall(r"\r\x1b\[K[|/\\-] listening at (\d+) baud", screen)
+        shown = re.findall(r"\r\x1b\[J[|/\\-] listening at (\d+) baud", screen)
         self.assertEqual(list(dict.fromkeys(shown)), ["4800", "38400"], screen)
 
     def test_list_names_each_port_with_its_device_and_opens_none(self):

@@ -1,11 +1,12 @@
 """dozedodur-check --health as an installer runs it, against the receiver
-simulator's installations on pseudo-terminals. The installations run side by
-side: the longest, a dead antenna judged over the 180 s that silence needs,
-sets the wall time (about 3 minutes).
+simulator's installations on pseudo-terminals. The installations of one
+test run side by side.
 
-  verdicts          working (0), a finding (10), a dead antenna (11), too
-                    short to judge (12), a silent line (8, its advice in the
-                    report); --json gives one object and nothing else
+  verdicts          working (0), a finding (10), too short to judge (12), a
+                    silent line (8, its advice in the report); --json gives
+                    one object and nothing else
+  silence judged    a dead antenna (11), over the 180 s that silence needs
+                    (SilenceJudgedTest: 3 minutes, so run in one build only)
   stopped early     Ctrl+C while listening: the report of what was heard,
                     saying how long that was; the same when the device goes
   on a terminal     the report drawn from the first second and again in
@@ -37,7 +38,9 @@ def report_heading(check):
     return match
 
 
-class HealthCheckTest(unittest.TestCase):
+class HealthFixture(unittest.TestCase):
+    """Simulated installations and checks on them, all ended after each test."""
+
     def setUp(self):
         self.cleanups = []
 
@@ -60,12 +63,13 @@ class HealthCheckTest(unittest.TestCase):
         self.cleanups.append(check.kill)
         return check
 
+
+class HealthCheckTest(HealthFixture):
     def test_verdicts_of_installations(self):
         # (name, faults, --for, --json, exit code, verdict, finding codes)
         cases = [
             ("working", [], 10, True, 0, "working", set()),
             ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings", {"gps-no-fix"}),
-            ("dead antenna", ["dead-antenna"], 180, True, 11, "not working", {"no-ais"}),
             ("too short to judge", ["dead-antenna"], 10, False, 12, "not enough heard yet to judge",
              {"not-enough-yet"}),
         ]
@@ -107,9 +111,6 @@ class HealthCheckTest(unittest.TestCase):
                     self.assertGreater(got["ais"]["messages"], 0)
                     self.assertIsNotNone(got["ais"]["own_ship"]["mmsi"])
                     self.assertEqual(got["gps"]["rmc_status"], "A")
-                if name == "dead antenna":
-                    self.assertEqual(got["ais"]["messages"], 0)
-                    self.assertGreater(got["line"]["sentences"], 0)  # the GPS still speaks
 
     def test_ctrl_c_while_listening_reports_what_was_heard(self):
         sim = self.installation()
@@ -185,6 +186,22 @@ class HealthCheckTest(unittest.TestCase):
         self.assertEqual(listed.end(), 0)
         codes = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(listed.out), re.MULTILINE)}
         self.assertTrue({8, 9, 10, 11, 12} <= codes, f"--help lists {sorted(codes)}")
+
+
+class SilenceJudgedTest(HealthFixture):
+    """A dead antenna is judged only after the 180 s that silence needs: a
+    test of its own, run in one build only (it alone takes 3 minutes)."""
+
+    def test_dead_antenna_is_not_working(self):
+        sim = self.installation("dead-antenna")
+        check = self.check(sim.path, "--for", "180", "--json")
+        self.assertEqual(check.end(timeout=180 + 2 * WAIT), 11, check.stderr_text())
+        self.assertEqual(len(check.out), 1, check.out)
+        report = json.loads(check.out[0])
+        self.assertEqual(report["verdict_text"], "not working")
+        self.assertEqual({f["code"] for f in report["findings"] if f["fault"]}, {"no-ais"})
+        self.assertEqual(report["ais"]["messages"], 0)
+        self.assertGreater(report["line"]["sentences"], 0)  # the GPS still speaks
 
 
 if __name__ == "__main__":

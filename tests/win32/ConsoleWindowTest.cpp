@@ -240,6 +240,10 @@ TEST(ConsoleWindow, TheHealthReportOfAnInstallationStaysUntilEnter) {
     EXPECT_NE(screen.find(line), std::string::npos) << line << " is not on the screen:\n" << screen;
   EXPECT_EQ(screen.find("Verdict so far"), std::string::npos) << "the report drawn while listening is left:\n"
                                                               << screen;
+  // The spinner of the rate search is erased by the console's own calls: a
+  // console before Windows 10 would show escape sequences as text.
+  for (const char* escaped : {"[K", "[J", "[A"})
+    EXPECT_EQ(screen.find(escaped), std::string::npos) << escaped << " is on the screen:\n" << screen;
   run.Type(VK_RETURN, '\r');
   const std::optional<DWORD> code = run.EndedWithin(60000);
   ASSERT_TRUE(code.has_value()) << "still waiting a minute after Enter:\n" << run.Screen();
