@@ -28,11 +28,14 @@ case "$#:$1" in
     target=build/systems/deb$2-$3.tar
     architectures=$3
     format=tar
+    # apt's lists are kept: each install uses them.
+    keep=--skip=cleanup/apt/lists
     include="" ;;
   2:build)
     target=build/systems/deb$2-build
     architectures=amd64,arm64,armhf
     format=directory
+    keep=""
     include="build-essential cmake ninja-build pkg-config file dpkg-dev qt6-base-dev qt6-base-dev-tools libjpeg62-turbo-dev"
     for arch in arm64 armhf; do
       include="$include crossbuild-essential-$arch qt6-base-dev:$arch libjpeg62-turbo-dev:$arch"
@@ -56,7 +59,7 @@ started=$(date +%s)
 echo "debian-system: making $target (Debian $2, $architectures)" >&2
 # shellcheck disable=SC2086
 if ! ./scripts/in-system.sh --qemu mmdebstrap --mode=root --variant=minbase --architectures="$architectures" \
-  --format="$format" --aptopt='Acquire::Retries "5"' \
+  --format="$format" $keep --aptopt='Acquire::Retries "5"' \
   ${include:+--include="$(echo $include | tr ' ' ,)"} \
   "$codename" "$target.making" \
   "deb $mirror $codename main" "deb $mirror $codename-updates main" \
