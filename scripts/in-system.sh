@@ -39,7 +39,8 @@ exec unshare --mount --propagation private sh -eu -c '
   for name in qemu-arm qemu-aarch64; do
     [ ! -e "$folder/$name" ] || continue
     [ -f "/usr/lib/binfmt.d/$name.conf" ] || { echo "in-system: no $name.conf: qemu-user-static is missing" >&2; exit 1; }
-    cat "/usr/lib/binfmt.d/$name.conf" >"$folder/register"
+    # Another command may have registered it meanwhile.
+    cat "/usr/lib/binfmt.d/$name.conf" 2>/dev/null >"$folder/register" || [ -e "$folder/$name" ]
   done
   [ -n "$root" ] || exec "$@"
   mount -t proc proc "$root/proc"
