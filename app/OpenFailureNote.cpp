@@ -1,5 +1,6 @@
 #include "app/OpenFailureNote.h"
 
+#include "app/CulpritAdvice.h"
 #include "app/PermissionHint.h"
 #include "port/ComPort.h"
 #include "port/SerialException.h"
@@ -14,6 +15,12 @@ std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failur
     std::rethrow_exception(failure);
   } catch (const port::EPermissionDenied& e) {
     return e.what() + PermissionHint(port::PortDeviceName(comNumber));
+  } catch (const port::EAlreadyOpen& e) {
+    const auto advice = HolderAdvice(e.Holder());
+    return e.what() + (advice ? "\n" + *advice : "");
+  } catch (const port::EBadId& e) {
+    const std::string note = DriverlessAdapterNote();
+    return e.what() + (note.empty() ? "" : "\n" + note);
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

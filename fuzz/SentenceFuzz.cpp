@@ -1,16 +1,22 @@
-// Arbitrary bytes in arbitrary batches (FuzzSteps.h; a time-out step is
-// nothing here) through the sentence reader, as the live check feeds it: at
-// every verdict a new reader takes the bytes left, as after a rate change.
+// Arbitrary bytes in arbitrary batches (FuzzSteps.h) through the sentence
+// reader, as the live check feeds it: at every verdict a new reader takes
+// the bytes left, as after a rate change. The same batches feed the health
+// check's counter, 10 ms apart; a time-out step is five seconds of silence
+// for it and nothing for the reader.
 //
 // Checked: a reader reads no byte past its batch (each batch is a buffer of
 // its own size, for the address sanitizer), reads only up to its verdict,
 // and proves a rate only when the last two lines it read, overlong ones
-// aside, are whole sentences ending in CR LF whose checksums hold.
+// aside, are whole sentences ending in CR LF whose checksums hold. The
+// counter counts no more than it was given (bytes, lines, sentences), never
+// more whole messages than AIS sentences, and holds no more than its
+// limits: distinct stations, open multi-part messages, the line it reads.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/health/HealthCounter.h"
 #include "app/sentences/Sentence.h"
 #include "app/sentences/SentenceReader.h"
 #include "fuzz/FuzzSteps.h"
@@ -75,14 +81,49 @@ void CheckProof(const std::string& read) {
   if (found < 2) Fail("a rate proven with fewer than two sentences");
 }
 
+void CheckCounts(const health::THealthCounter& counter, std::uint64_t fed, std::uint64_t lineEnds,
+                 std::int64_t nowMs) {
+  const health::THealthFigures figures = counter.Figures(nowMs);
+  const health::TLineFigures& line = figures.line;
+  const health::TAisFigures& ais = figures.ais;
+  if (line.bytes != fed) Fail("bytes miscounted");
+  if (line.bytesOutsideSentences > fed) Fail("more bytes outside sentences than read");
+  if (line.sentences + line.badChecksums + line.overlongLines > lineEnds) Fail("more lines counted than ended");
+  if (ais.sentences + ais.badFields > line.sentences) Fail("more AIS sentences than sentences");
+  if (ais.channelA + ais.channelB + ais.ownShipSentences > ais.sentences) Fail("more sentences on channels than read");
+  if (ais.wholeMessages + ais.ownShipSentences > ais.sentences) Fail("more whole messages than AIS sentences");
+  if (ais.multiPart > ais.wholeMessages) Fail("more multi-part messages than whole ones");
+  std::uint64_t byType = 0;
+  for (std::uint64_t n : ais.byType) byType += n;
+  if (byType != ais.wholeMessages) Fail("messages by type do not add up");
+  for (const health::TDistinctCount& kind : {ais.classA, ais.classB, ais.baseStations, ais.aids, ais.searchAndRescue,
+                                             ais.sart, ais.mob, ais.epirb})
+    if (kind.count > health::kMostDistinct || kind.count > ais.wholeMessages) Fail("too many distinct stations");
+  if (counter.OpenMessages() > 2 * health::TFragmentJoiner::kSlots) Fail("too many open multi-part messages");
+  if (counter.HeldLineBytes() > health::kLongestLineKept) Fail("the line held past its limit");
+  if (line.longestSilenceMs > nowMs) Fail("a silence longer than the listening");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sentences::TSentenceReader reader;
   std::string read;  // what the current reader has read
+  health::THealthCounter counter(4800);
+  std::uint64_t fed = 0;
+  std::uint64_t lineEnds = 0;
+  std::int64_t nowMs = 0;
   std::size_t i = 0;
   while (i < size) {
     const fuzzsteps::TStep step = fuzzsteps::NextStep(data, size, i);
+    nowMs += step.timeOut ? 5000 : 10;
+    if (!step.batch.empty()) {
+      const std::vector<std::uint8_t> whole(step.batch.begin(), step.batch.end());
+      counter.Feed(whole.data(), whole.size(), nowMs);
+      fed += whole.size();
+      for (char c : step.batch) lineEnds += c == '\n';
+      CheckCounts(counter, fed, lineEnds, nowMs);
+    }
     std::size_t from = 0;
     while (from < step.batch.size()) {
       // A buffer of exactly the bytes left, so that a read past it is caught.

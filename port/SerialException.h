@@ -3,6 +3,7 @@
 // the message names the device and the system's reason where there is one.
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace port {
 
@@ -44,7 +45,13 @@ public:
 
 class EAlreadyOpen : public ESerialException {
 public:
-  explicit EAlreadyOpen(const std::string& detail) : ESerialException(ecAlreadyOpen, detail) {}
+  // holder: the holding process's name, where the system shows it.
+  explicit EAlreadyOpen(const std::string& detail, std::string holder = {})
+      : ESerialException(ecAlreadyOpen, detail), holder_(std::move(holder)) {}
+  const std::string& Holder() const noexcept { return holder_; }
+
+private:
+  std::string holder_;
 };
 
 class EPermissionDenied : public ESerialException {

@@ -13,7 +13,7 @@
 #                     the Raspberry Pi's, are cross-built, their
 #                     dependencies read from the target's libraries
 # On this machine's release the default, arm64 and armhf presets build them.
-# Install with: apt install ./build/package/doze-dodur_<...>_<arch>.deb
+# Install with: sudo apt install ./build/package/doze-dodur_<...>_<arch>.deb
 # ./build/package/dozedodur-check_<...>_<arch>.deb (a headless computer
 # takes dozedodur-check alone).
 #

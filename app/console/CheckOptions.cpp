@@ -15,6 +15,8 @@ namespace {
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
+       dozedodur-check --help
+       dozedodur-check --version
 
 Tells at which baud rate (4800 or 38400) a Tarnel AIS receiver sends NMEA.
 Wire the receiver's data output to a serial port, start the check and switch
@@ -56,7 +58,8 @@ Options:
                      (with --watch: since the start or the last verdict);
                      without it the check waits for ever; with --live,
                      the whole run's limit
-  --list             list the ports found, with their devices
+  --list             list the ports found, with their devices (none found:
+                     exit code 3, and with --json no line)
   --help             show this text
   --version          show the version
 
@@ -65,7 +68,8 @@ Exit codes:
   1    any other failure, told on standard error
   2    bad command line, or several ports found and none chosen
   3    no such port or device, or no port found
-  4    the port is busy: another program holds it (named on standard error)
+  4    the port is busy: another program holds it (named on standard error,
+       with what to do about the programs known to take serial ports)
   5    permission denied: standard error names the group to join, if any
   6    --timeout passed without a power-up line (--live: without a verdict)
   7    the device went away (unplugged) while the check listened

@@ -6,16 +6,10 @@
 #include <stdexcept>
 
 #include "app/console/JsonText.h"
+#include "app/console/PlatformWords.h"
 #include "port/ComPort.h"
 
 namespace console {
-
-namespace {
-
-constexpr std::uint16_t kFirstPort = 1;
-constexpr std::uint16_t kLastPort = 50;
-
-}  // namespace
 
 std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
   if (text.size() < 4) return std::nullopt;
@@ -26,14 +20,15 @@ std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
     if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
     number = std::min(number * 10 + static_cast<unsigned long>(text[i] - '0'), 100000ul);
   }
-  if (number < kFirstPort || number > kLastPort)
-    throw std::invalid_argument("the ports are COM1 to COM50, not " + text);
+  const std::uint16_t last = PlatformWords().lastComNumber;
+  if (number < 1 || number > last)
+    throw std::invalid_argument("the ports are COM1 to COM" + std::to_string(last) + ", not " + text);
   return static_cast<std::uint16_t>(number);
 }
 
 std::vector<TCheckPort> FoundPorts() {
   std::vector<TCheckPort> ports;
-  for (std::uint16_t n = kFirstPort; n <= kLastPort; ++n)
+  for (std::uint16_t n = 1; n <= PlatformWords().lastComNumber; ++n)
     if (port::PortExists(n)) ports.push_back({n, port::PortDisplayName(n), port::PortDeviceName(n)});
   return ports;
 }

@@ -16,7 +16,8 @@ struct TCheckPort {
 };
 
 // "COM3" in any letter case gives 3; a text of another form gives nothing.
-// Throws std::invalid_argument for a COM number outside 1 to 50.
+// Throws std::invalid_argument for a COM number the system cannot give (on
+// Linux the port map's 1 to 50, on Windows 1 to 256).
 std::optional<std::uint16_t> ComNumberOf(const std::string& text);
 
 // The COM numbers of the port map whose device is there, in order.

@@ -1,10 +1,14 @@
 #pragma once
 // The words the console check's texts use for this system's ports and for
-// the ways it is stopped, so that its help speaks the user's system.
+// the ways it is stopped, so that its help speaks the user's system; and
+// how far its COM numbers go.
+
+#include <cstdint>
 
 namespace console {
 
 struct TPlatformWords {
+  std::uint16_t lastComNumber;   // the highest COM number the check takes
   const char* portOption;        // what --port takes, wrapped for the help
   const char* device7;           // COM7's device, as shown
   const char* deviceJson1;       // COM1's and COM7's inside a JSON string

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CulpritAdvice.h"
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleCheck.h"
@@ -31,6 +32,27 @@ namespace {
 int UsageError(const std::string& message) {
   std::cerr << "dozedodur-check: " << message << "\nTry 'dozedodur-check --help'." << std::endl;
   return kExitUsage;
+}
+
+// Adapters plugged in whose port never came: said wherever a port is missed.
+void TellDriverlessAdapters() {
+  if (const std::string note = DriverlessAdapterNote(); !note.empty()) std::cerr << note << std::endl;
+}
+
+int NoPortFound() {
+  std::cerr << "dozedodur-check: no serial port found; " << PlatformWords().noPortHint << std::endl;
+  TellDriverlessAdapters();
+  return kExitNoSuchPort;
+}
+
+// No port found is a failure here too, as scripts test it: exit code 3 and
+// no line on standard output (with --json no object either).
+int ListPorts(const TCheckOptions& options) {
+  const std::vector<TCheckPort> found = FoundPorts();
+  if (found.empty()) return NoPortFound();
+  WritePortList(std::cout, found, options.json);
+  TellDriverlessAdapters();
+  return kExitVerdict;
 }
 
 // The loop takes the detectors' events and the port's news, and serves the
@@ -119,10 +141,7 @@ int CheckOnePort(const TCheckOptions& options) {
 
   // No guessing among several ports, unless all are asked for.
   const std::vector<TCheckPort> found = FoundPorts();
-  if (found.empty()) {
-    std::cerr << "dozedodur-check: no serial port found; " << PlatformWords().noPortHint << std::endl;
-    return kExitNoSuchPort;
-  }
+  if (found.empty()) return NoPortFound();
   if (options.port)  // all
     return options.live ? CheckPorts<TLiveCheck>(options, found) : CheckPorts<TPowerUpAllPorts>(options, found);
   if (found.size() > 1) {
@@ -152,13 +171,7 @@ int main(int argc, char** argv) {
     return kExitVerdict;
   }
   try {
-    if (options.list) {
-      const std::vector<TCheckPort> found = FoundPorts();
-      if (found.empty()) std::cerr << "dozedodur-check: no serial port found" << std::endl;
-      WritePortList(std::cout, found, options.json);
-      return kExitVerdict;
-    }
-    return CheckOnePort(options);
+    return options.list ? ListPorts(options) : CheckOnePort(options);
   } catch (const std::exception& e) {
     std::cerr << "dozedodur-check: " << e.what() << std::endl;
     return kExitFailure;

@@ -14,6 +14,7 @@
 #include "port/posix/DeviceHolders.h"
 #include "port/posix/LockFile.h"
 #include "port/posix/Posix.h"
+#include "port/posix/Sysfs.h"
 
 namespace port {
 
@@ -24,7 +25,7 @@ namespace {
 bool MayBeTerminal(const std::string& devicePath) {
   struct stat node {};
   if (stat(devicePath.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return false;
-  const std::string link = "/sys/dev/char/" + std::to_string(major(node.st_rdev)) + ":" +
+  const std::string link = std::string(kSysfsRoot) + "/dev/char/" + std::to_string(major(node.st_rdev)) + ":" +
                            std::to_string(minor(node.st_rdev)) + "/subsystem";
   char target[PATH_MAX];
   const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
@@ -78,7 +79,9 @@ TDeviceClaim ClaimDevice(const std::string& devicePath) {
     const TLockFileState lock = ReadLockFile(lockPath);
     switch (lock.kind) {
       case TLockFileState::kOwned:
-        if (ProcessAlive(lock.owner)) throw EAlreadyOpen(devicePath + ": " + HeldBy(lock.owner) + " (" + lockPath + ")");
+        if (ProcessAlive(lock.owner))
+          throw EAlreadyOpen(devicePath + ": " + HeldBy(lock.owner) + " (" + lockPath + ")",
+                             ProcessName(lock.owner).value_or(""));
         mayLock = RemoveStaleLock(lockPath, "process " + std::to_string(lock.owner) + " has ended");
         break;
       case TLockFileState::kMeaningless:
@@ -90,7 +93,8 @@ TDeviceClaim ClaimDevice(const std::string& devicePath) {
       case TLockFileState::kAbsent:
         break;
     }
-    if (const auto holder = FindDeviceHolder(devicePath)) throw EAlreadyOpen(devicePath + ": " + HeldBy(*holder));
+    if (const auto holder = FindDeviceHolder(devicePath))
+      throw EAlreadyOpen(devicePath + ": " + HeldBy(*holder), ProcessName(*holder).value_or(""));
     if (!mayLock) return {};
     const int error = CreateLockFile(lockPath);
     if (error == 0) return TDeviceClaim(lockPath);

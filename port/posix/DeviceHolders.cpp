@@ -74,11 +74,16 @@ std::optional<pid_t> FindDeviceHolder(const std::string& devicePath) {
 
 bool ProcessAlive(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
-std::string HeldBy(pid_t pid) {
-  std::string text = "held by process " + std::to_string(pid);
+std::optional<std::string> ProcessName(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
-  if (std::getline(comm, name) && !name.empty()) text += " (" + name + ")";
+  if (std::getline(comm, name) && !name.empty()) return name;
+  return std::nullopt;
+}
+
+std::string HeldBy(pid_t pid) {
+  std::string text = "held by process " + std::to_string(pid);
+  if (const auto name = ProcessName(pid)) text += " (" + *name + ")";
   return text;
 }
 

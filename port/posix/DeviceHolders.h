@@ -16,6 +16,9 @@ std::optional<pid_t> FindDeviceHolder(const std::string& devicePath);
 // True unless the process is known to be gone.
 bool ProcessAlive(pid_t pid);
 
+// The process's name, from /proc/<pid>/comm; nothing when it cannot be read.
+std::optional<std::string> ProcessName(pid_t pid);
+
 // "held by process 4242 (chart-plotter)"; the name from /proc/<pid>/comm, left out
 // when it cannot be read.
 std::string HeldBy(pid_t pid);

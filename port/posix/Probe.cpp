@@ -7,6 +7,7 @@
 #include <string>
 
 #include "port/Backend.h"
+#include "port/posix/Sysfs.h"
 
 namespace port {
 
@@ -20,7 +21,7 @@ bool UartAbsent(const std::string& path) {
   const std::string device = resolved;
   const std::string name = device.substr(device.rfind('/') + 1);
   if (name.rfind("ttyS", 0) != 0) return false;
-  std::ifstream type("/sys/class/tty/" + name + "/type");
+  std::ifstream type(std::string(kSysfsRoot) + "/class/tty/" + name + "/type");
   int value = -1;
   return type >> value && value == 0;
 }

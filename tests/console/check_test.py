@@ -7,7 +7,11 @@ simulator on a pseudo-terminal.
   cut RMC line          a 4800 receiver switched off inside its RMC line
                         (38.400), then, once the cut line has timed out, a
                         whole power-up is judged 4.800 again
-  exit codes            each failure its own code, as --help lists them
+  exit codes            each failure its own code, as --help lists them;
+                        --list with no port found is one (3)
+  known holders         a stand-in for each program known to take ports
+                        holds the port: the busy message adds the advice
+                        for it, in README.md's own words
   spinner               drawn on a terminal, never into a pipe
   list                  the ports there, held or not, each with its device;
                         nothing is opened to list them
@@ -364,6 +368,8 @@ class ConsoleCheckTest(unittest.TestCase):
             ("device path that does not exist", ["--port", "/dev/no-such-tty"], None, None, 3,
              "cannot open /dev/no-such-tty: No such file or directory"),
             ("no port at all", [], "", None, 3, "no serial port found"),
+            ("no port to list", ["--list"], "", None, 3, "no serial port found"),
+            ("no port to list as JSON", ["--list", "--json"], "", None, 3, "no serial port found"),
             ("port held by another check", ["--port", "COM1"], f"COM1={sim.path}", None, 4, sim.path),
             ("port the user may not open", ["--port", "com1"], f"COM1={one.path}", "nobody", 5,
              "Permission denied (the device's permissions do not allow this user)"),
@@ -399,6 +405,48 @@ class ConsoleCheckTest(unittest.TestCase):
             self.assertEqual(check.end(), 0)
             listed = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(check.out), re.MULTILINE)}
             self.assertTrue(seen | {0, 1} <= listed, f"--help lists {sorted(listed)}")
+
+    def test_known_holders_come_with_advice_as_readme_gives_it(self):
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            guide = " ".join(f.read().replace("`", "").split())
+        folder = tempfile.mkdtemp()
+        self.keep(folder, lambda: shutil.rmtree(folder))
+        # (process name, a part of the advice)
+        cases = [
+            ("ModemManager", "ID_MM_DEVICE_IGNORE"),
+            ("brltty", "sudo apt remove brltty"),
+            ("gpsd", "sudo systemctl stop gpsd.socket gpsd.service"),
+            ("agetty", "sudo raspi-config"),
+            ("getty", "serial console"),
+            ("opencpn", "chart plotter"),
+            ("signalk-server", "chart plotter"),
+            ("kplex", "chart plotter"),
+            ("pypilot", "chart plotter"),
+            ("sleep", None),
+        ]
+        for name, advice in cases:
+            with self.subTest(name):
+                pty = self.pty()
+                # A process is named after the file it was started from.
+                program = os.path.join(folder, name)
+                if not os.path.exists(program):
+                    os.symlink(shutil.which("sleep"), program)
+                with open(pty.path, "rb+", buffering=0) as device:
+                    holder = subprocess.Popen([program, "600"], stdin=device)
+                self.keep(holder, lambda h=holder: (h.kill(), h.wait()))
+                check = self.check("--port", "COM1", ports=f"COM1={pty.path}")
+                self.assertEqual(check.end(), 4, check.stderr_text())
+                # The lines after the reason; a note on a stale lock file may come before it.
+                reason = f"dozedodur-check: cannot open COM1: {pty.path}: held by process {holder.pid} ({name})"
+                self.assertIn(reason, check.err)
+                after = check.err[check.err.index(reason) + 1:]
+                if advice is None:
+                    self.assertEqual(after, [])
+                    continue
+                self.assertEqual(len(after), 1, check.stderr_text())
+                self.assertIn(advice, after[0])
+                self.assertTrue(" ".join(after[0].split()) in guide, f"README.md does not give this advice: {after[0]}")
 
     def test_spinner_turns_on_a_terminal_only(self):
         quiet = self.pty()

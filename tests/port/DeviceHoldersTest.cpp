@@ -117,6 +117,7 @@ TEST_F(PtyPortTest, ProgramHoldingTheDeviceWithoutALockIsNamed) {
     ADD_FAILURE() << "opened a device that another program holds";
   } catch (const EAlreadyOpen& e) {
     EXPECT_EQ(std::string(e.what()), pty.SlavePath() + ": held by process " + std::to_string(holder.Pid()) + " (sleep)");
+    EXPECT_EQ(e.Holder(), "sleep");
   }
   EXPECT_FALSE(port->Open());
   termios after{};
@@ -127,6 +128,19 @@ TEST_F(PtyPortTest, ProgramHoldingTheDeviceWithoutALockIsNamed) {
 
   holder.End();
   EXPECT_NO_THROW(port->SetOpen(true));
+}
+
+// What the advice for known programs goes by: the holder's name, whatever
+// it was started as.
+TEST_F(PtyPortTest, HoldersNameIsTheProcesssOwn) {
+  testsupport::TOtherProgram holder(pty.SlavePath(), testsupport::TOtherProgram::kNoLock, "ModemManager");
+  try {
+    port->SetOpen(true);
+    ADD_FAILURE() << "opened a device that another program holds";
+  } catch (const EAlreadyOpen& e) {
+    EXPECT_EQ(e.Holder(), "ModemManager");
+    EXPECT_NE(std::string(e.what()).find("(ModemManager)"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(PtyPortTest, LockFileOfARunningProgramKeepsThePort) {
@@ -140,6 +154,7 @@ TEST_F(PtyPortTest, LockFileOfARunningProgramKeepsThePort) {
     } catch (const EAlreadyOpen& e) {
       EXPECT_EQ(std::string(e.what()),
                 pty.SlavePath() + ": held by process " + std::to_string(running.Pid()) + " (sleep) (" + lock + ")");
+      EXPECT_EQ(e.Holder(), "sleep");
     }
     EXPECT_EQ(Contents(lock), content) << "another program's lock is left alone";
     EXPECT_FALSE(pty.Exclusive()) << "the device was not opened";

@@ -8,17 +8,45 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace testsupport {
 
-TOtherProgram::TOtherProgram(const std::string& device, TLock lock) {
+namespace {
+
+// A process is named after the file it was started from: a link to sleep
+// named so, in a folder of its own.
+std::string LinkToSleep(const std::string& folder, const std::string& name) {
+  for (const char* sleep : {"/usr/bin/sleep", "/bin/sleep"}) {
+    if (access(sleep, X_OK) != 0) continue;
+    const std::string link = folder + "/" + name;
+    if (symlink(sleep, link.c_str()) != 0) throw std::runtime_error("linking " + link + ": " + std::strerror(errno));
+    return link;
+  }
+  throw std::runtime_error("no sleep program in /usr/bin or /bin");
+}
+
+}  // namespace
+
+TOtherProgram::TOtherProgram(const std::string& device, TLock lock, const std::string& name) {
+  std::string program = "sleep";
+  if (!name.empty()) {
+    char folder[] = "/tmp/dozedodur-program-XXXXXX";
+    if (mkdtemp(folder) == nullptr) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    folder_ = folder;
+    program = LinkToSleep(folder_, name);
+  }
   // The child writes errno into the pipe if it fails; the pipe closes
   // without a byte once sleep runs.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (pid_ < 0) {
+    const int error = errno;
+    End();
+    throw std::runtime_error(std::string("fork: ") + std::strerror(error));
+  }
   if (pid_ == 0) {
     close(report[0]);
     int error = 0;
@@ -26,7 +54,7 @@ TOtherProgram::TOtherProgram(const std::string& device, TLock lock) {
       const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
       if (fd < 0 || (lock == kFlock && flock(fd, LOCK_EX | LOCK_NB) != 0) || dup2(fd, 0) != 0) error = errno;
     }
-    if (error == 0) execlp("sleep", "sleep", "600", static_cast<char*>(nullptr));
+    if (error == 0) execlp(program.c_str(), program.c_str(), "600", static_cast<char*>(nullptr));
     if (error == 0) error = errno;
     [[maybe_unused]] const ssize_t written = write(report[1], &error, sizeof error);
     _exit(127);
@@ -40,18 +68,23 @@ TOtherProgram::TOtherProgram(const std::string& device, TLock lock) {
   close(report[0]);
   if (n != 0) {
     End();
-    throw std::runtime_error("starting sleep on " + device + ": " + std::strerror(error));
+    throw std::runtime_error("starting " + program + " on " + device + ": " + std::strerror(error));
   }
 }
 
 TOtherProgram::~TOtherProgram() { End(); }
 
 void TOtherProgram::End() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
   }
-  pid_ = -1;
+  if (!folder_.empty()) {
+    std::filesystem::remove_all(folder_);
+    folder_.clear();
+  }
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // Another program on this machine: `sleep`, started by the test, holding a
-// device open (plainly, or with flock as well) or just running.
+// device open (plainly, or with flock as well) or just running; under a name
+// of the test's choosing where it stands in for a program of that name.
 #include <sys/types.h>
 
 #include <string>
@@ -12,8 +13,9 @@ public:
   enum TLock { kNoLock, kFlock };
 
   // Returns once the program runs, with the device (if a path is given) open
-  // as its standard input. Throws std::runtime_error on failure.
-  explicit TOtherProgram(const std::string& device = {}, TLock lock = kNoLock);
+  // as its standard input, named `name` (/proc/<pid>/comm) if one is given.
+  // Throws std::runtime_error on failure.
+  explicit TOtherProgram(const std::string& device = {}, TLock lock = kNoLock, const std::string& name = {});
   // Ends it, if that has not been done.
   ~TOtherProgram();
   TOtherProgram(const TOtherProgram&) = delete;
@@ -25,6 +27,7 @@ public:
 
 private:
   pid_t pid_ = -1;
+  std::string folder_;  // of the link that gives the name
 };
 
 }  // namespace testsupport

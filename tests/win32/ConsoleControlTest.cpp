@@ -2,7 +2,7 @@
 // program: a control event delivered on a thread of the system's own
 // (kernel32's CtrlRoutine, started in the program as the system starts it).
 // A closed console window used to hang: the handler waited for the program,
-// which waited for the handler to be removed.
+// which waited for the handler to be removed. And the COM numbers it takes.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -24,7 +24,7 @@ std::string CheckProgram() {
 
 class TRunningCheck {
 public:
-  explicit TRunningCheck(const std::string& port) {
+  explicit TRunningCheck(const std::string& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&read_, &write, &inherited, 0)) throw std::runtime_error("CreatePipe failed");
@@ -34,7 +34,7 @@ public:
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = write;
     startup.hStdOutput = write;
-    std::string command = "\"" + CheckProgram() + "\" --port " + port;
+    std::string command = "\"" + CheckProgram() + "\" " + arguments;
     const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                         &startup, &process_);
     CloseHandle(write);
@@ -94,7 +94,7 @@ TEST(ConsoleControl, EveryControlEventEndsTheCheckWithThePortClosed) {
     SCOPED_TRACE(c.name);
     testsupport::TPty pty;
     testsupport::TScopedPortMap map("COM5=" + pty.SlavePath());
-    TRunningCheck check("COM5");
+    TRunningCheck check("--port COM5");
     const std::string told = check.ReadUntil("Switch the receiver off and on");
     ASSERT_NE(told.find("Listening on COM5"), std::string::npos) << told;
     check.Deliver(c.event);
@@ -105,6 +105,30 @@ TEST(ConsoleControl, EveryControlEventEndsTheCheckWithThePortClosed) {
     if (*code != STATUS_CONTROL_C_EXIT) {
       EXPECT_EQ(*code, c.exitCode) << check.ReadUntil("\n\n");
     }
+  }
+}
+
+// Windows numbers every new USB adapter above the last: the console check
+// takes every COM number Windows gives, where the window lists COM1 to COM50.
+TEST(ConsoleCheck, TakesEveryComNumberWindowsGives) {
+  testsupport::TPty pty;
+  testsupport::TScopedPortMap map("COM120=" + pty.SlavePath());
+  struct TCase {
+    const char* arguments;
+    DWORD exitCode;
+    const char* told;
+  };
+  for (const TCase& c : {TCase{"--port COM120 --timeout 0.3", 6, "Listening on COM120"},
+                         TCase{"--port \\\\.\\COM120 --timeout 0.3", 6, "Listening on"},
+                         TCase{"--list", 0, "COM120"}, TCase{"--port COM256 --timeout 0.3", 3, "COM256"},
+                         TCase{"--port COM257", 2, "the ports are COM1 to COM256, not COM257"}}) {
+    SCOPED_TRACE(c.arguments);
+    TRunningCheck check(c.arguments);
+    const std::optional<DWORD> code = check.Ended();
+    ASSERT_TRUE(code.has_value()) << "still running a minute after its start";
+    const std::string output = check.ReadUntil("\n\n");
+    EXPECT_EQ(*code, c.exitCode) << output;
+    EXPECT_NE(output.find(c.told), std::string::npos) << output;
   }
 }
 

@@ -1,9 +1,12 @@
 #include "app/console/PlatformWords.h"
 
+#include "port/posix/PortMap.h"
+
 namespace console {
 
 const TPlatformWords& PlatformWords() {
   static const TPlatformWords words{
+      port::kMaxMappedPort,
       "a COM number of the port map (DOZEDODUR_PORTS,\n"
       "                     or the built-in table), or a device path such as\n"
       "                     /dev/ttyUSB0",

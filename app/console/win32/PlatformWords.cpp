@@ -3,9 +3,12 @@
 namespace console {
 
 const TPlatformWords& PlatformWords() {
+  // Windows numbers each new USB adapter above the last, far beyond the
+  // window's fixed list of 50; 256 is as far as it goes.
   static const TPlatformWords words{
+      256,
       "a COM port as Windows names it, COM1\n"
-      "                     to COM50, or its device path such as \\\\.\\COM7",
+      "                     to COM256, or its device path such as \\\\.\\COM7",
       "\\\\.\\COM7",
       "\\\\\\\\.\\\\COM1",
       "\\\\\\\\.\\\\COM7",

@@ -1,0 +1,111 @@
+#include "app/health/AisSentence.h"
+
+#include <array>
+
+namespace health {
+
+namespace {
+
+constexpr std::size_t kAisFields = 7;  // address, count, number, sequence id, channel, payload, fill bits
+
+// Six-bit ASCII: '0'..'W' and '`'..'w'; -1 for any other character.
+constexpr std::array<signed char, 256> SixBitTable() {
+  std::array<signed char, 256> table{};
+  for (auto& value : table) value = -1;
+  for (int c = '0'; c <= 'W'; ++c) table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = '`'; c <= 'w'; ++c) table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0' - 8);
+  return table;
+}
+constexpr std::array<signed char, 256> kSixBit = SixBitTable();
+
+int SixBit(char c) { return kSixBit[static_cast<unsigned char>(c)]; }
+
+// A single digit from low to high, or nothing.
+std::optional<int> Digit(std::string_view field, int low, int high) {
+  if (field.size() != 1 || field[0] < '0' || field[0] > '9') return std::nullopt;
+  const int value = field[0] - '0';
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<char> Channel(std::string_view field) {
+  if (field.empty()) return '\0';
+  if (field.size() != 1) return std::nullopt;
+  switch (field[0]) {
+    case 'A': case '1': return 'A';
+    case 'B': case '2': return 'B';
+    default: return std::nullopt;
+  }
+}
+
+// bits from..from+count-1 of the payload, most significant first; the
+// payload holds them.
+std::uint32_t Bits(std::string_view payload, std::size_t from, std::size_t count) {
+  std::uint32_t value = 0;
+  for (std::size_t bit = from; bit < from + count; ++bit) {
+    const int sixBits = SixBit(payload[bit / 6]);
+    value = (value << 1) | ((static_cast<unsigned>(sixBits) >> (5 - bit % 6)) & 1u);
+  }
+  return value;
+}
+
+}  // namespace
+
+bool IsAisType(std::string_view type) {
+  return type.size() == 6 && type[0] == '!' && (type.substr(3) == "VDM" || type.substr(3) == "VDO");
+}
+
+std::optional<TAisSentence> ReadAisSentence(std::string_view sentence) {
+  std::array<std::string_view, kAisFields> fields;
+  std::size_t field = 0;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = sentence.find(',', from);
+    if (field == kAisFields) return std::nullopt;  // too many fields
+    fields[field++] = sentence.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (field != kAisFields || !IsAisType(fields[0])) return std::nullopt;
+
+  TAisSentence ais;
+  ais.ownShip = fields[0].substr(3) == "VDO";
+  const auto fragments = Digit(fields[1], 1, 9);
+  if (!fragments) return std::nullopt;
+  const auto number = Digit(fields[2], 1, *fragments);
+  if (!number) return std::nullopt;
+  // A multi-part message needs its sequence id to be joined; a single-part
+  // one may carry one too, as some receivers write it.
+  if (!fields[3].empty()) {
+    if (!Digit(fields[3], 0, 9)) return std::nullopt;
+    ais.sequenceId = fields[3][0];
+  } else if (*fragments > 1) {
+    return std::nullopt;
+  }
+  const auto channel = Channel(fields[4]);
+  if (!channel) return std::nullopt;
+  if (fields[5].empty()) return std::nullopt;
+  for (char c : fields[5])
+    if (SixBit(c) < 0) return std::nullopt;
+  const auto fillBits = Digit(fields[6], 0, 5);
+  if (!fillBits) return std::nullopt;
+
+  ais.fragments = *fragments;
+  ais.number = *number;
+  ais.channel = *channel;
+  ais.payload = fields[5];
+  ais.fillBits = *fillBits;
+  return ais;
+}
+
+TAisMessage DecodeAisMessage(std::string_view payload, int fillBits) {
+  TAisMessage message;
+  const std::size_t sent = payload.size() * 6;
+  const std::size_t fill = static_cast<std::size_t>(fillBits);
+  const std::size_t bits = sent >= fill ? sent - fill : 0;
+  if (bits >= 6) message.type = static_cast<int>(Bits(payload, 0, 6));
+  if (bits >= 38) message.mmsi = Bits(payload, 8, 30);
+  return message;
+}
+
+}  // namespace health

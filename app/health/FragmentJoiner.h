@@ -1,0 +1,49 @@
+#pragma once
+// Joins multi-part AIS messages by sequence id and channel, in order. At
+// most one open message per sequence id and channel, so memory is bounded.
+// A fragment out of place, a missing one, or a new message on a sequence id
+// still open makes a message incomplete; each such message counts once.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/health/AisSentence.h"
+
+namespace health {
+
+// The fragments of one message come back to back; one still open after this
+// long lost its next part.
+inline constexpr std::int64_t kLongestBetweenFragmentsMs = 2000;
+
+struct TJoinedMessage {
+  std::string payload;
+  int fillBits = 0;
+  int fragments = 1;
+};
+
+class TFragmentJoiner {
+public:
+  // The whole message when this sentence completes one.
+  std::optional<TJoinedMessage> Add(const TAisSentence& sentence, std::int64_t atMs);
+  std::uint64_t Incomplete() const { return incomplete_; }
+  // Messages open for longer than kLongestBetweenFragmentsMs at nowMs.
+  std::uint64_t Stale(std::int64_t nowMs) const;
+  std::size_t Open() const;
+
+  static constexpr std::size_t kSlots = 10 * 3;  // sequence ids × channels (A, B, none)
+
+private:
+  enum class TState { kClosed, kOpen, kSkipping };
+  struct TSlot {
+    TState state = TState::kClosed;
+    int fragments = 0;
+    int last = 0;  // the number of the last fragment taken
+    std::int64_t startedMs = 0;
+    std::string payload;
+  };
+  std::array<TSlot, kSlots> slots_;
+  std::uint64_t incomplete_ = 0;
+};
+
+}  // namespace health

@@ -1,0 +1,194 @@
+#include "app/health/HealthCounter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "app/health/AisSentence.h"
+#include "app/sentences/Sentence.h"
+
+namespace health {
+
+namespace {
+
+// The line without its tag block, if it has one.
+std::string_view WithoutTagBlock(std::string_view line) {
+  if (line.empty() || line[0] != '\\') return line;
+  const std::size_t close = line.find('\\', 1);
+  return close == std::string_view::npos ? std::string_view() : line.substr(close + 1);
+}
+
+// Shaped as a sentence, "*hh" last, but its checksum fails.
+bool BadChecksum(std::string_view line) {
+  const std::string_view sentence = WithoutTagBlock(line);
+  if (sentence.size() < 4 || (sentence[0] != '$' && sentence[0] != '!') || sentence[sentence.size() - 3] != '*')
+    return false;
+  unsigned stated = 0;
+  const char* hex = sentence.data() + sentence.size() - 2;
+  const auto [end, error] = std::from_chars(hex, hex + 2, stated, 16);
+  if (error != std::errc() || end != hex + 2) return false;
+  return sentences::Checksum(sentence.substr(1, sentence.size() - 4)) != stated;
+}
+
+// Field index of a comma-separated sentence (0: the address), or nothing.
+std::optional<std::string_view> Field(std::string_view sentence, std::size_t index) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::size_t comma = sentence.find(',', from);
+    if (comma == std::string_view::npos) return std::nullopt;
+    from = comma + 1;
+  }
+  return sentence.substr(from, sentence.find(',', from) - from);
+}
+
+template <typename T>
+std::optional<T> Number(std::optional<std::string_view> field) {
+  if (!field || field->empty()) return std::nullopt;
+  T value{};
+  const auto [end, error] = std::from_chars(field->data(), field->data() + field->size(), value);
+  if (error != std::errc() || end != field->data() + field->size()) return std::nullopt;
+  return value;
+}
+
+bool IsGpsType(std::string_view type) {
+  static constexpr std::string_view kTypes[] = {"RMC", "GGA", "GSA", "GSV", "GLL", "VTG", "ZDA", "GNS"};
+  return type.size() == 6 && type[0] == '$' &&
+         std::find(std::begin(kTypes), std::end(kTypes), type.substr(3)) != std::end(kTypes);
+}
+
+std::optional<std::int64_t> Since(std::optional<std::int64_t> thenMs, std::int64_t nowMs) {
+  if (!thenMs) return std::nullopt;
+  return nowMs - *thenMs;
+}
+
+}  // namespace
+
+THealthCounter::THealthCounter(int baud) { figures_.baud = baud; }
+
+void THealthCounter::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t atMs) {
+  if (count == 0) return;
+  figures_.line.bytes += count;
+  figures_.line.longestSilenceMs = std::max(figures_.line.longestSilenceMs, atMs - lastDeliveryMs_);
+  lastDeliveryMs_ = atMs;
+
+  const char* at = reinterpret_cast<const char*>(bytes);
+  const char* end = at + count;
+  while (at < end) {
+    const char* lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const char* upTo = lf ? lf : end;
+    const std::size_t length = static_cast<std::size_t>(upTo - at);
+    if (lineLength_ < kLongestLineKept)
+      line_.append(at, std::min(length, kLongestLineKept - lineLength_));
+    lineLength_ += length;
+    if (!lf) break;
+    ++lineLength_;  // the LF
+    EndLine(atMs);
+    at = lf + 1;
+  }
+}
+
+void THealthCounter::EndLine(std::int64_t atMs) {
+  const std::size_t length = lineLength_;
+  std::string_view line = line_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const bool kept = length <= kLongestLineKept;
+  const sentences::TLine read =
+      kept ? sentences::ReadLine(line) : sentences::TLine{sentences::TLineKind::kOverlong, {}};
+
+  TLineFigures& figures = figures_.line;
+  switch (read.kind) {
+    case sentences::TLineKind::kOverlong:
+      ++figures.overlongLines;
+      break;
+    case sentences::TLineKind::kNotASentence:
+      figures.bytesOutsideSentences += length;
+      if (BadChecksum(line)) ++figures.badChecksums;
+      break;
+    case sentences::TLineKind::kSentence: {
+      ++figures.sentences;
+      std::string_view sentence = WithoutTagBlock(line);
+      sentence.remove_suffix(3);  // "*hh"
+      if (IsAisType(read.type))
+        CountAis(sentence, atMs);
+      else if (IsGpsType(read.type))
+        CountGps(sentence, atMs);
+      break;
+    }
+  }
+  line_.clear();
+  lineLength_ = 0;
+}
+
+void THealthCounter::CountAis(std::string_view sentence, std::int64_t atMs) {
+  TAisFigures& ais = figures_.ais;
+  const auto read = ReadAisSentence(sentence);
+  if (!read) {
+    ++ais.badFields;
+    return;
+  }
+  ++ais.sentences;
+  if (read->ownShip) {
+    ++ais.ownShipSentences;
+    if (const auto whole = ownShip_.Add(*read, atMs)) {
+      if (const auto mmsi = DecodeAisMessage(whole->payload, whole->fillBits).mmsi) ais.ownShipMmsi = *mmsi;
+    }
+    return;
+  }
+  if (read->channel == 'A') ++ais.channelA;
+  if (read->channel == 'B') ++ais.channelB;
+  if (const auto whole = heard_.Add(*read, atMs)) CountMessage(*whole, atMs);
+}
+
+void THealthCounter::CountMessage(const TJoinedMessage& joined, std::int64_t atMs) {
+  TAisFigures& ais = figures_.ais;
+  const TAisMessage message = DecodeAisMessage(joined.payload, joined.fillBits);
+  ++ais.wholeMessages;
+  if (joined.fragments > 1) ++ais.multiPart;
+  ++ais.byType[message.type >= 1 && message.type <= 27 ? static_cast<std::size_t>(message.type) : 0];
+  lastMessageMs_ = atMs;
+  if (message.type == 4 || message.type == 21) lastShoreStationMs_ = atMs;
+  if (message.mmsi) mmsis_.Add(KindOf(message.type, *message.mmsi), *message.mmsi);
+}
+
+void THealthCounter::CountGps(std::string_view sentence, std::int64_t atMs) {
+  TGpsFigures& gps = figures_.gps;
+  gps.anyGpsSentence = true;
+  const std::string_view talker = sentence.substr(1, 2);
+  if (!gps.talkers.contains(std::string(talker))) gps.talkers.emplace(talker);
+  const std::string_view type = sentence.substr(3, 3);
+  if (type == "RMC") {
+    const auto status = Field(sentence, 2);
+    if (status && (*status == "A" || *status == "V")) {
+      gps.rmcStatus = (*status)[0];
+      if (*status == "A") lastFixMs_ = atMs;
+    }
+  } else if (type == "GGA") {
+    if (const auto quality = Number<int>(Field(sentence, 6))) {
+      gps.ggaQuality = quality;
+      if (*quality > 0) lastFixMs_ = atMs;
+    }
+    if (const auto satellites = Number<int>(Field(sentence, 7))) gps.satellites = satellites;
+    if (const auto hdop = Number<double>(Field(sentence, 8))) gps.hdop = hdop;
+  }
+}
+
+THealthFigures THealthCounter::Figures(std::int64_t nowMs) const {
+  THealthFigures figures = figures_;
+  figures.listenedMs = nowMs;
+  figures.line.longestSilenceMs = std::max(figures.line.longestSilenceMs, nowMs - lastDeliveryMs_);
+  figures.ais.incomplete = heard_.Incomplete() + heard_.Stale(nowMs);
+  figures.ais.classA = mmsis_.Count(TStationKind::kClassA);
+  figures.ais.classB = mmsis_.Count(TStationKind::kClassB);
+  figures.ais.baseStations = mmsis_.Count(TStationKind::kBaseStation);
+  figures.ais.aids = mmsis_.Count(TStationKind::kAid);
+  figures.ais.searchAndRescue = mmsis_.Count(TStationKind::kSearchAndRescue);
+  figures.ais.sart = mmsis_.Count(TStationKind::kSart);
+  figures.ais.mob = mmsis_.Count(TStationKind::kMob);
+  figures.ais.epirb = mmsis_.Count(TStationKind::kEpirb);
+  figures.ais.lastMessageAgeMs = Since(lastMessageMs_, nowMs);
+  figures.ais.lastShoreStationAgeMs = Since(lastShoreStationMs_, nowMs);
+  figures.gps.lastFixAgeMs = Since(lastFixMs_, nowMs);
+  return figures;
+}
+
+}  // namespace health
