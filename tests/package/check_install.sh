@@ -84,6 +84,7 @@ expect_version() {
 
 case "$mode" in
 both)
+  # shellcheck disable=SC2086
   apt_install $debs
   expect_version
   start_simulator "$simulator" "$work"
@@ -112,6 +113,7 @@ both)
   echo "install: the window showed its instruction box and ended with code 0 on SIGTERM" >&2 ;;
 alone)
   installed >"$work/before"
+  # shellcheck disable=SC2086
   apt_install $debs
   installed >"$work/after"
   brought=$(comm -13 "$work/before" "$work/after" | grep -v '^dozedodur-check:' || true)
@@ -124,6 +126,7 @@ upgrade)
   apt_install "$old"
   old_version=$(dpkg-deb -f "$old" Version)
   dpkg-deb --fsys-tarfile "$old" | tar -t | sed -n 's|^\./|/|; /[^/]$/p' | sort >"$work/old-files"
+  # shellcheck disable=SC2086
   apt_install $debs
   states=$(installed | grep -E '^(doze-dodur|dozedodur-check):')
   [ "$states" = "doze-dodur:$arch $version
