@@ -84,10 +84,14 @@ else
   at_build cmake --build "$folder" --target $targets >&2
 fi
 mkdir -p build/package
-rm -f build/package/doze-dodur_*~deb"${release}_$arch".deb build/package/dozedodur-check_*~deb"${release}_$arch".deb
-# dpkg-shlibdeps reads the binaries and finds their libraries as the target's.
-at_build env DEB_HOST_ARCH="$arch" cpack --config "$folder/CPackConfig.cmake" -B build/package \
+# CPack works in the build's own folder, so that builds for other releases
+# and architectures may package at the same time. dpkg-shlibdeps reads the
+# binaries and finds their libraries as the target's.
+rm -rf "$folder/debian-packages"
+at_build env DEB_HOST_ARCH="$arch" cpack --config "$folder/CPackConfig.cmake" -B "$folder/debian-packages" \
   -D CPACK_DEBIAN_PACKAGE_ARCHITECTURE="$arch" >&2
 for name in dozedodur-check doze-dodur; do
+  rm -f build/package/"${name}"_*~deb"${release}_$arch".deb
+  mv "$folder/debian-packages/${name}"_*~deb"${release}_$arch".deb build/package/
   ls build/package/"${name}"_*~deb"${release}_$arch".deb
 done
