@@ -117,7 +117,7 @@ alone)
   apt_install $debs
   installed >"$work/after"
   brought=$(comm -13 "$work/before" "$work/after" | grep -v '^dozedodur-check:' || true)
-  echo "install: apt brought $(echo "$brought" | grep -c .) packages with dozedodur-check:" >&2
+  echo "install: apt brought $(echo "$brought" | grep -c .) packages with dozedodur-check${brought:+:}" >&2
   [ -z "$brought" ] || echo "$brought" | sed 's/^/install:   /' >&2
   toolkit=$(echo "$brought" | grep -E '^(lib)?qt|^libx(11|cb|au|dmcp|ext|render|fixes|randr|cursor|i6|kb|shmfence)|^x11-|^xserver|^libgl|^libegl|^libwayland' || true)
   [ -z "$toolkit" ] || fail "dozedodur-check brought Qt or X11: $toolkit"
