@@ -43,6 +43,24 @@ while the program reading the pseudo-terminal has set its line to that
 rate; at any other rate they pass through the UART model below at the
 reader's rate, as that port would read them.
 
+With --traffic, what the running receiver hears is an installation on a
+river instead of random reports: its ships, base station and aids to
+navigation by their fixed MMSIs (ships 211, 244, 235 or 219 xxxxxx, the
+base station 00211xxxx, the aids 99211xxxx), each alternating channels A
+and B, and its GPS with a fix ($GPRMC status A, $GPGGA quality 1, 8
+satellites, HDOP 0.9) once a second:
+  - class A ships: position reports (types 1, 2, 3) every 3 s (over 14
+    knots), 6 s (slower) or 10 s (moored; real ships: 3 minutes), static
+    and voyage data (type 5, two lines, sequential ids 0-9) every 60 s
+    (real: 6 minutes);
+  - class B ships, one ship in four: position reports (type 18) every
+    30 s, static data (type 24, parts A and B) every 60 s (real: 6 min);
+  - one base station (type 4) every 10 s, three aids to navigation (type
+    21) every 30 s (real: 3 minutes).
+So a minute's listening hears every station. Lines leave back to back at
+the output rate, first come first served; a message that waits more than
+a second for the line is dropped whole (the GPS never is).
+
 The line and the reading UART, as modelled:
   - Line: idle high; each character is a low start bit, eight data bits,
     least significant first, and a high stop bit, each bit 1/rate long.
@@ -75,7 +93,8 @@ Options:
                      the 38400-baud line then carries about four times the
                      bytes the full 4800-baud line does)
   --seed N           random seed of the first power-up (default 1); each
-                     power-up takes the next one
+                     power-up takes the next one; with --traffic, it also
+                     picks the installation's ships and stations
   --lose-unread MS   for a pseudo-terminal that a program holds open all the
                      time, such as a virtual machine's serial device, which
                      keeps what its guest does not read: bytes it leaves
@@ -92,6 +111,30 @@ Options:
   --stop-on-quit PID on quit, send SIGTERM to process PID (the program reading
                      the line) and wait up to 10 s for it to end before the
                      line goes away
+  --traffic          a running receiver (--running or keys r, l, h) hears
+                     an installation (above), not --ais-rate's random
+                     reports; a power-up still hears those
+  --ships N          with --traffic: N ships about, 0 to 5000 (default 10;
+                     at 4800 baud about 35 fill the line)
+  --fault NAME       with --traffic: the installation has this fault;
+                     repeat for several:
+                       dead-antenna      no AIS at all; the GPS is fine
+                       no-ships          the base station and aids only
+                       no-gps-fix        $GPRMC status V, $GPGGA quality 0
+                       bit-errors        one character in about 300 has a
+                                         bit flipped (at most one a line):
+                                         those lines fail their checksum
+                       one-channel-deaf  only what comes on channel A
+                       lost-bytes        every other two-part message loses
+                                         its second line, or that line's
+                                         second half, in turn
+                       busy              as many ships as fill 95% of the
+                                         line at its rate (not with --ships,
+                                         dead-antenna or no-ships)
+  --own-ship         with --traffic: also !AIVDO reports of the receiver's
+                     own ship (MMSI 211045780) once a second; they come from
+                     its transponder, so no fault of the antenna or of a
+                     channel touches them
   --log FILE         append timed events to FILE, one a line:
                      "<ns on CLOCK_MONOTONIC> <event>", events power-up RATE,
                      power-off, baud-line-end and rmc-line-end (stamped
@@ -129,6 +172,12 @@ int ParseRunningRate(const std::string& option, const std::string& text) {
   throw std::invalid_argument(option + " takes 4800, 9600, 19200, 38400, 57600 or 115200, not \"" + text + "\"");
 }
 
+std::string FaultNames() {
+  std::string names;
+  for (const auto& f : kFaultNames) names += std::string(names.empty() ? "" : ", ") + f.name;
+  return names;
+}
+
 std::chrono::milliseconds Seconds(double s) {
   return std::chrono::milliseconds(static_cast<long long>(std::llround(s * 1000)));
 }
@@ -137,10 +186,21 @@ std::chrono::milliseconds Seconds(double s) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  bool traffic = false;
+  bool shipsGiven = false;
+  InstallationSettings installation;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+      continue;
+    }
+    if (a == "--traffic") {
+      traffic = true;
+      continue;
+    }
+    if (a == "--own-ship") {
+      installation.ownShip = true;
       continue;
     }
     if (i + 1 >= args.size()) throw std::invalid_argument("unknown option or missing value: " + a);
@@ -167,6 +227,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.loseUnread = std::chrono::milliseconds(static_cast<long>(ParseNumber(a, v, 1, 10000)));
     } else if (a == "--stale-after-switch") {
       o.staleAfterSwitch = static_cast<std::size_t>(ParseNumber(a, v, 1, 65536));
+    } else if (a == "--ships") {
+      installation.ships = static_cast<int>(ParseNumber(a, v, 0, kMostShips));
+      shipsGiven = true;
+    } else if (a == "--fault") {
+      const std::optional<Fault> fault = FaultNamed(v);
+      if (!fault) throw std::invalid_argument("--fault takes " + FaultNames() + ", not \"" + v + '"');
+      installation.faults.push_back(*fault);
     } else if (a == "--log") {
       o.logPath = v;
     } else {
@@ -179,6 +246,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.staleAfterSwitch != 0 && !o.loseUnread) throw std::invalid_argument("--stale-after-switch goes with --lose-unread");
   if (!o.device.empty() && o.loseUnread) throw std::invalid_argument("--lose-unread goes with a pseudo-terminal, not --device");
   if (o.powerUpRate && o.runningRate) throw std::invalid_argument("--power-up and --running exclude each other");
+  if (!traffic && (shipsGiven || installation.ownShip || !installation.faults.empty()))
+    throw std::invalid_argument("--ships, --fault and --own-ship go with --traffic");
+  if (shipsGiven && installation.Has(Fault::busy))
+    throw std::invalid_argument("--ships and --fault busy exclude each other: busy picks the ships");
+  if (traffic) {
+    CheckInstallation(installation);
+    o.installation = installation;
+  }
   return o;
 }
 

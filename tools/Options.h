@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Installation.h"
 #include "ReceiverPower.h"
 
 namespace sim {
@@ -18,6 +19,7 @@ struct Options {
   std::optional<std::chrono::milliseconds> loseUnread;  // the other end is held open all the time
   std::size_t staleAfterSwitch = 0;
   PowerSettings power;
+  std::optional<InstallationSettings> installation;  // what a running receiver hears, --traffic
   bool help = false;
 };
 

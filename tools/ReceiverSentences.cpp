@@ -8,13 +8,28 @@ namespace sim {
 
 namespace {
 
-void AppendField(std::vector<bool>& bits, std::int64_t value, int width) {
-  // Two's complement for signed fields falls out of taking the low bits.
-  const auto raw = static_cast<std::uint64_t>(value);
-  for (int i = width - 1; i >= 0; --i) bits.push_back(((raw >> i) & 1U) != 0);
+constexpr std::size_t kMaxPayloadChars = 60;
+
+std::string Clock(std::int64_t second) {
+  const std::int64_t clock = SecondOfDay(second);
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", static_cast<int>(clock / 3600), static_cast<int>(clock / 60 % 60),
+                static_cast<int>(clock % 60));
+  return text;
+}
+
+// "5332.mmm,N,00958.mmm,E", moved north-east at 6 knots since noon.
+std::string Position(std::int64_t second) {
+  // 0.0707 minutes of arc a minute each way, in 1/1000 minute.
+  const int moved = static_cast<int>(second * 71 / 60 % 1000);
+  char text[64];
+  std::snprintf(text, sizeof text, "5332.%03d,N,00958.%03d,E", moved, moved);
+  return text;
 }
 
 }  // namespace
+
+std::int64_t SecondOfDay(std::int64_t second) { return 12 * 3600 + second % (12 * 3600); }
 
 std::string BaudLine(int outputRate) {
   return NmeaLine('!', "PAIS,BAUD," + std::to_string(outputRate));
@@ -25,56 +40,41 @@ std::string RmcLine() {
 }
 
 std::string FixRmcLine(std::int64_t second) {
-  const std::int64_t clock = 12 * 3600 + second % (12 * 3600);
-  // 6 knots north-east: 0.0707 minutes of arc a minute each way, in 1/1000 minute.
-  const std::int64_t moved = second * 71 / 60;
-  char body[96];
-  std::snprintf(body, sizeof body, "GPRMC,%02d%02d%02d,A,5332.%03d,N,00958.%03d,E,6.0,45.0,160326,,,A",
-                static_cast<int>(clock / 3600), static_cast<int>(clock / 60 % 60), static_cast<int>(clock % 60),
-                static_cast<int>(moved % 1000), static_cast<int>(moved % 1000));
-  return NmeaLine('$', body);
+  return NmeaLine('$', "GPRMC," + Clock(second) + ",A," + Position(second) + ",6.0,45.0,160326,,,A");
 }
 
-std::string ArmourBits(const std::vector<bool>& bits) {
-  std::string text;
-  for (std::size_t i = 0; i < bits.size(); i += 6) {
-    int value = 0;
-    for (std::size_t j = i; j < i + 6; ++j) value = (value << 1) | (j < bits.size() && bits[j] ? 1 : 0);
-    // Values 0-39 map to '0'-'W', 40-63 to '`'-'w'.
-    text += static_cast<char>(value + (value < 40 ? 48 : 56));
+std::string NoFixRmcLine(std::int64_t second) {
+  return NmeaLine('$', "GPRMC," + Clock(second) + ",V,,,,,,,160326,,,N");
+}
+
+std::string FixGgaLine(std::int64_t second) {
+  return NmeaLine('$', "GPGGA," + Clock(second) + "," + Position(second) + ",1,08,0.9,12.0,M,43.0,M,,");
+}
+
+std::string NoFixGgaLine(std::int64_t second) {
+  return NmeaLine('$', "GPGGA," + Clock(second) + ",,,,,0,00,,,M,,M,,");
+}
+
+std::vector<std::string> AisLines(std::string_view address, const AisBits& bits, char channel, int sequenceId) {
+  const std::string payload = bits.Armoured();
+  const std::size_t count = payload.empty() ? 1 : (payload.size() + kMaxPayloadChars - 1) / kMaxPayloadChars;
+  const std::string id = count > 1 ? std::to_string(sequenceId) : "";
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool last = i + 1 == count;
+    std::string body(address);
+    body += ',' + std::to_string(count) + ',' + std::to_string(i + 1) + ',' + id + ',' + channel + ',';
+    body += payload.substr(i * kMaxPayloadChars, kMaxPayloadChars);
+    body += ',' + std::to_string(last ? bits.FillBits() : 0);
+    lines.push_back(NmeaLine('!', body));
   }
-  return text;
+  return lines;
 }
 
-std::string ArmouredPayload(const PositionReport& r) {
-  std::vector<bool> bits;
-  bits.reserve(168);
-  AppendField(bits, 1, 6);             // message type
-  AppendField(bits, 0, 2);             // repeat indicator
-  AppendField(bits, r.mmsi, 30);
-  AppendField(bits, r.navStatus, 4);
-  AppendField(bits, -128, 8);          // rate of turn not available
-  AppendField(bits, r.speedTenths, 10);
-  AppendField(bits, 0, 1);             // position accuracy: low
-  AppendField(bits, r.longitude, 28);
-  AppendField(bits, r.latitude, 27);
-  AppendField(bits, r.courseTenths, 12);
-  AppendField(bits, r.heading, 9);
-  AppendField(bits, r.second, 6);
-  AppendField(bits, 0, 2);             // no special manoeuvre
-  AppendField(bits, 0, 3);             // spare
-  AppendField(bits, 0, 1);             // RAIM not in use
-  AppendField(bits, 0, 19);            // radio status
-  return ArmourBits(bits);
-}
+std::string ArmouredPayload(const PositionReport& report) { return ClassAPositionBits(report).Armoured(); }
 
 std::string AivdmLine(const PositionReport& report, char channel) {
-  std::string body = "AIVDM,1,1,,";
-  body += channel;
-  body += ',';
-  body += ArmouredPayload(report);
-  body += ",0";
-  return NmeaLine('!', body);
+  return AisLines("AIVDM", ClassAPositionBits(report), channel, 0).front();
 }
 
 }  // namespace sim

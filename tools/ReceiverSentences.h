@@ -1,43 +1,45 @@
 #pragma once
 // The lines the simulated receiver sends: its power-up baud line, the RMC
-// report of its internal GPS (no fix yet, so the time reads 000000) and AIS
-// position reports as !AIVDM lines.
+// and GGA reports of its internal GPS and AIS messages as !AIVDM (heard) or
+// !AIVDO (own ship) lines.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "AisMessages.h"
 
 namespace sim {
 
 // "!PAIS,BAUD,<output rate>*hh" CR LF.
 std::string BaudLine(int outputRate);
 
-// "$GPRMC,000000,V,..." CR LF: the report of a GPS without a fix.
+// "$GPRMC,000000,V,..." CR LF: the report of a GPS without a fix, just
+// powered up.
 std::string RmcLine();
 
-// "$GPRMC,hhmmss,A,..." CR LF: the report of a GPS with a fix, the second
-// one after a fix at noon, on a boat going north-east at 6 knots.
+// The GPS of a receiver on long since, the second-th second after noon on a
+// boat going north-east at 6 knots. With a fix: "$GPRMC,hhmmss,A,..." and
+// "$GPGGA,hhmmss,...,1,08,0.9,..."; without: status V, quality 0, no
+// position.
 std::string FixRmcLine(std::int64_t second);
+std::string NoFixRmcLine(std::int64_t second);
+std::string FixGgaLine(std::int64_t second);
+std::string NoFixGgaLine(std::int64_t second);
 
-// A class A position report (AIS message 1), the fields a vessel sends.
-struct PositionReport {
-  std::uint32_t mmsi = 0;
-  int navStatus = 0;         // 0 under way using engine, 5 moored, ...
-  int speedTenths = 0;       // speed over ground, 0.1 knot
-  int longitude = 0;         // 1/10000 minute, east positive
-  int latitude = 0;          // 1/10000 minute, north positive
-  int courseTenths = 0;      // course over ground, 0.1 degree
-  int heading = 511;         // degrees, 511 = not available
-  int second = 60;           // UTC second of the report, 60 = not available
-};
+// Seconds since midnight, the second-th second after noon.
+std::int64_t SecondOfDay(std::int64_t second);
 
-// The report's 168 bits in AIS six-bit armour (28 characters).
+// A message's lines: one, or more of at most 60 payload characters each,
+// numbered, with sequenceId (0-9) as their sequential message id. Address
+// is "AIVDM" or "AIVDO"; channel 'A' or 'B'. The last line's fill bits pad
+// the payload to whole characters.
+std::vector<std::string> AisLines(std::string_view address, const AisBits& bits, char channel, int sequenceId);
+
+// A class A position report's 168 bits in six-bit armour (28 characters).
 std::string ArmouredPayload(const PositionReport& report);
 
 // "!AIVDM,1,1,,<channel>,<payload>,0*hh" CR LF.
 std::string AivdmLine(const PositionReport& report, char channel);
-
-// Six-bit armour of a bit string (most significant bit first, padded with
-// zero bits to a multiple of six).
-std::string ArmourBits(const std::vector<bool>& bits);
 
 }  // namespace sim

@@ -21,12 +21,16 @@ std::int64_t SendTicks(const std::string& text, int rate) {
   return static_cast<std::int64_t>(text.size()) * 10 * kTicksPerSecond / rate;
 }
 
+void CheckOutputRate(int rate, bool running) {
+  const bool known = running ? std::find(std::begin(kRunningRates), std::end(kRunningRates), rate) !=
+                                   std::end(kRunningRates)
+                             : rate == 4800 || rate == 38400;
+  if (!known) throw std::invalid_argument("output rate " + std::to_string(rate) + " not supported");
+}
+
 ReceiverTraffic::ReceiverTraffic(const TrafficSettings& settings)
     : settings_(settings), random_(settings.seed), gap_(settings.aisPerSecond > 0 ? settings.aisPerSecond : 1.0) {
-  const bool known = settings.running ? std::find(std::begin(kRunningRates), std::end(kRunningRates),
-                                                   settings.outputRate) != std::end(kRunningRates)
-                                      : settings.outputRate == 4800 || settings.outputRate == 38400;
-  if (!known) throw std::invalid_argument("output rate " + std::to_string(settings.outputRate) + " not supported");
+  CheckOutputRate(settings.outputRate, settings.running);
   std::uniform_int_distribution<int> mmsi(211000000, 211999999);
   std::uniform_int_distribution<int> offset(-12 * kMinute, 12 * kMinute);
   std::uniform_int_distribution<int> speed(0, 180);

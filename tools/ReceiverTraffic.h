@@ -15,18 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "LineSource.h"
 #include "ReceiverSentences.h"
 
 namespace sim {
-
-enum class LineKind { none, baud, rmc, ais };
-
-struct Sentence {
-  std::int64_t start = 0;  // ticks after power-up
-  int bitTicks = 0;  // 0 at rates whose bit is shorter than a tick
-  LineKind kind = LineKind::none;
-  std::string text;
-};
 
 struct TrafficSettings {
   int outputRate = 4800;         // 4800 or 38400; running: any of kRunningRates
@@ -40,16 +32,14 @@ inline constexpr std::int64_t kRmcPeriodMs = 1000;
 inline constexpr std::int64_t kMaxQueueWaitMs = 1000;
 inline constexpr int kRunningRates[] = {4800, 9600, 19200, 38400, 57600, 115200};
 
-// Ticks a line takes on the wire at rate.
-std::int64_t SendTicks(const std::string& text, int rate);
+// Throws std::invalid_argument for a rate the receiver does not have.
+void CheckOutputRate(int rate, bool running);
 
-class ReceiverTraffic {
+class ReceiverTraffic : public LineSource {
 public:
   explicit ReceiverTraffic(const TrafficSettings& settings);
 
-  // The next line the receiver starts sending; each starts at or after the
-  // end of the one before.
-  Sentence Next();
+  Sentence Next() override;
 
   // AIS reports dropped so far because the output queue was full.
   long Dropped() const { return dropped_; }

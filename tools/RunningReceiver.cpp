@@ -11,8 +11,14 @@
 
 namespace sim {
 
-RunningReceiver::RunningReceiver(SerialOutput& output, EventLog& log, double aisPerSecond, std::uint32_t seed)
-    : output_(output), log_(log), aisPerSecond_(aisPerSecond), seed_(seed), thread_([this] { Run(); }) {}
+RunningReceiver::RunningReceiver(SerialOutput& output, EventLog& log, double aisPerSecond, std::uint32_t seed,
+                                 const std::optional<InstallationSettings>& installation)
+    : output_(output),
+      log_(log),
+      aisPerSecond_(aisPerSecond),
+      seed_(seed),
+      installation_(installation),
+      thread_([this] { Run(); }) {}
 
 RunningReceiver::~RunningReceiver() {
   {
@@ -25,13 +31,19 @@ RunningReceiver::~RunningReceiver() {
 
 void RunningReceiver::Start(int rate) {
   // Checked here, on the caller's thread, so that a bad rate is its error.
-  ReceiverTraffic check(TrafficSettings{rate, seed_, aisPerSecond_, true});
+  [[maybe_unused]] const std::unique_ptr<LineSource> check = Lines(rate);
   {
     const std::lock_guard lock(mutex_);
     rate_ = rate;
     ++starts_;
   }
-  log_.Say("Running receiver, output at " + std::to_string(rate) + " baud.");
+  std::string heard;
+  if (installation_) {
+    heard = ", " + std::to_string(InstallationTraffic(*installation_, rate, seed_).Ships()) + " ships about";
+    for (const Fault fault : installation_->faults) heard += std::string(", fault ") + NameOf(fault);
+    if (installation_->ownShip) heard += ", own ship";
+  }
+  log_.Say("Running receiver, output at " + std::to_string(rate) + " baud" + heard + ".");
   wake_.notify_all();
 }
 
@@ -46,6 +58,11 @@ void RunningReceiver::Stop() {
   wake_.notify_all();
 }
 
+std::unique_ptr<LineSource> RunningReceiver::Lines(int rate) const {
+  if (installation_) return std::make_unique<InstallationTraffic>(*installation_, rate, seed_);
+  return std::make_unique<ReceiverTraffic>(TrafficSettings{rate, seed_, aisPerSecond_, true});
+}
+
 void RunningReceiver::Run() {
   std::unique_lock lock(mutex_);
   while (!quitting_) {
@@ -57,11 +74,11 @@ void RunningReceiver::Run() {
 }
 
 void RunningReceiver::Play(std::unique_lock<std::mutex>& lock, int rate, unsigned start) {
-  ReceiverTraffic traffic(TrafficSettings{rate, seed_, aisPerSecond_, true});
+  const std::unique_ptr<LineSource> lines = Lines(rate);
   const auto origin = Clock::now();
   auto playing = [&] { return !quitting_ && starts_ == start; };
   while (playing()) {
-    const Sentence line = traffic.Next();
+    const Sentence line = lines->Next();
     const auto end = origin + TicksToDuration(line.start + SendTicks(line.text, rate));
     if (wake_.wait_until(lock, end, [&] { return !playing(); })) return;
     lock.unlock();

@@ -5,22 +5,26 @@
 // bit is on the wire. The bytes pass as sent while the reading end of the
 // pseudo-terminal has set its line to the output rate; at any other rate
 // they pass through the UART model at the reader's rate, as that port would
-// read them.
+// read them. What it hears is random reports (ReceiverTraffic.h), or an
+// installation (Installation.h).
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "EventLog.h"
+#include "Installation.h"
 #include "SerialOutput.h"
 
 namespace sim {
 
 class RunningReceiver {
 public:
-  RunningReceiver(SerialOutput& output, EventLog& log, double aisPerSecond, std::uint32_t seed);
+  RunningReceiver(SerialOutput& output, EventLog& log, double aisPerSecond, std::uint32_t seed,
+                  const std::optional<InstallationSettings>& installation);
   ~RunningReceiver();
   RunningReceiver(const RunningReceiver&) = delete;
   RunningReceiver& operator=(const RunningReceiver&) = delete;
@@ -34,6 +38,8 @@ public:
 private:
   using Clock = std::chrono::steady_clock;
 
+  // Throws std::invalid_argument for a rate the receiver does not have.
+  std::unique_ptr<LineSource> Lines(int rate) const;
   void Run();
   // Plays one start out until Stop, another Start or the end.
   void Play(std::unique_lock<std::mutex>& lock, int rate, unsigned start);
@@ -43,6 +49,7 @@ private:
   EventLog& log_;
   const double aisPerSecond_;
   const std::uint32_t seed_;
+  const std::optional<InstallationSettings> installation_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     log.Say(sim::kKeysText);
     {
       sim::ReceiverPower power(output, log, options.power);
-      sim::RunningReceiver running(output, log, options.power.aisPerSecond, options.power.firstSeed);
+      sim::RunningReceiver running(output, log, options.power.aisPerSecond, options.power.firstSeed,
+                                   options.installation);
       if (options.powerUpRate) power.PowerCycle(*options.powerUpRate);
       if (options.runningRate) running.Start(*options.runningRate);
       sim::RunCommandLoop(power, running, log);

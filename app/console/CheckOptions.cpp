@@ -14,6 +14,8 @@ namespace {
 
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
+       dozedodur-check --health [--port COMn|PATH] [--for SECONDS] [--rates LIST]
+                       [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
        dozedodur-check --help
        dozedodur-check --version
@@ -32,6 +34,15 @@ NMEA sentences in a row with good checksums prove a rate:
 
   COM7 ({device7}): NMEA at 38400 baud (!AIVDM, $GPRMC; 5 sentences)
 
+With --health the rate is found as with --live, then the check listens at
+it for 60 s (--for) and reports on standard output whether the receiver
+hears ships and its GPS has a fix: the line (bytes, sentences, damaged
+ones), the AIS messages and stations heard, the GPS, a verdict ("working",
+"working, with findings", "not working", "not enough heard yet to judge")
+and one line of advice per finding. On a terminal the report is drawn from
+the first second and again each second in place. Ctrl+C ends the listening
+early and still gives the report of what was heard.
+
 Options:
   --port COMn|PATH   the port: {port}.
                      Without it the only port found is used; with several
@@ -44,8 +55,14 @@ Options:
   --live             check a running receiver, without switching it off:
                      listen at each rate in turn, sending nothing, and
                      again while bytes come and none is proven (10 s)
-  --rates LIST       with --live, the rates to try, in order, from those
-                     six, separated by commas: --rates 38400,4800
+  --health           check a running receiver's installation: find its
+                     rate as --live does, listen for --for seconds and
+                     report; one port only (not all)
+  --for SECONDS      with --health, how long to listen once the rate is
+                     found: whole seconds from 10 to 3600 (default 60); no
+                     AIS message in less than 180 s is not yet a verdict
+  --rates LIST       with --live or --health, the rates to try, in order,
+                     from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
   --json             one JSON object per verdict on standard output, and
                      nothing else there: {"port": "COM1", "device":
@@ -53,34 +70,50 @@ Options:
                      (null when an RMC line came without a power-up line);
                      with --live: {"port": "COM7", "device": "{device7-json}",
                      "baud": 38400, "sentences": 5, "types": ["AIVDM",
-                     "GPRMC"], "ms": 2310}
+                     "GPRMC"], "ms": 2310}; with --health the whole
+                     report as one object (README: "Is it working?")
   --timeout SECONDS  give up when no power-up line has come for SECONDS
                      (with --watch: since the start or the last verdict);
                      without it the check waits for ever; with --live,
-                     the whole run's limit
+                     the whole run's limit; with --health, the rate
+                     search's
   --list             list the ports found, with their devices (none found:
                      exit code 3, and with --json no line)
   --help             show this text
   --version          show the version
 
 Exit codes:
-  0    a verdict (with --watch: stopped after one or more verdicts)
+  0    a verdict (with --watch: stopped after one or more verdicts;
+       --health: working)
   1    any other failure, told on standard error
   2    bad command line, or several ports found and none chosen
   3    no such port or device, or no port found
   4    the port is busy: another program holds it (named on standard error,
        with what to do about the programs known to take serial ports)
   5    permission denied: standard error names the group to join, if any
-  6    --timeout passed without a power-up line (--live: without a verdict)
-  7    the device went away (unplugged) while the check listened
-  8    --live: a silent line, not a byte came (for 5 s, or until --timeout)
-  9    --live: bytes but no NMEA at any rate tried, round after round for
-       10 s: data and ground swapped, an RS-422 pair reversed, or a rate
-       not tried
+  6    --timeout passed without a power-up line (--live: without a verdict;
+       --health: without a rate)
+  7    the device went away (unplugged) while the check listened (--health:
+       the report tells what came before)
+  8    --live, --health: a silent line, not a byte came (for 5 s, or until
+       --timeout); --health reports it with its advice
+  9    --live, --health: bytes but no NMEA at any rate tried, round after
+       round for 10 s: data and ground swapped, an RS-422 pair reversed, or
+       a rate not tried; --health reports it with its advice
+  10   --health: working, with findings (each with its advice)
+  11   --health: not working: NMEA flows, but no AIS message in 180 s or more
+  12   --health: not enough heard yet to judge: no AIS message yet, in less
+       than 180 s
 {stopped}
 )";
 
 }  // namespace
+
+std::string RateList(const std::vector<int>& rates) {
+  std::string text;
+  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
+  return text;
+}
 
 std::string CheckHelp() {
   const TPlatformWords& words = PlatformWords();
@@ -113,6 +146,17 @@ std::chrono::milliseconds ParseSeconds(const std::string& text) {
   return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+// Whole seconds: the report counts in them.
+std::chrono::seconds ParseHealthFor(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 4 &&
+                      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const std::chrono::seconds seconds(digits ? std::stoi(text) : 0);
+  if (seconds < kShortestHealthFor || seconds > kLongestHealthFor)
+    throw std::invalid_argument("--for takes whole seconds from " + std::to_string(kShortestHealthFor.count()) +
+                                " to " + std::to_string(kLongestHealthFor.count()) + ", not \"" + text + "\"");
+  return seconds;
+}
+
 // "38400,4800": rates of the six, each once.
 std::vector<int> ParseRates(const std::string& text) {
   std::vector<int> rates;
@@ -137,6 +181,7 @@ std::vector<int> ParseRates(const std::string& text) {
 
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   TCheckOptions o;
+  bool forGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -174,6 +219,12 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--live") {
       noValue();
       o.live = true;
+    } else if (name == "--health") {
+      noValue();
+      o.health = true;
+    } else if (name == "--for") {
+      o.healthFor = ParseHealthFor(takeValue());
+      forGiven = true;
     } else if (name == "--rates") {
       o.rates = ParseRates(takeValue());
     } else if (name == "--timeout") {
@@ -182,10 +233,17 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option \"" + args[i] + "\"");
     }
   }
-  if (o.list && (o.port || o.watch || o.timeout || o.live || !o.rates.empty()))
+  if (o.list && (o.port || o.watch || o.timeout || o.live || o.health || !o.rates.empty() || forGiven))
     throw std::invalid_argument("--list goes with --json only");
+  if (o.live && o.health) throw std::invalid_argument("--live and --health are two checks: choose one");
   if (o.live && o.watch) throw std::invalid_argument("--watch goes without --live");
-  if (!o.live && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live");
+  if (o.health && o.watch) throw std::invalid_argument("--watch goes without --health");
+  if (!o.live && !o.health && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live or --health");
+  if (!o.health && forGiven) throw std::invalid_argument("--for goes with --health");
+  // One installation's report at a time: the receiver's port is found first.
+  if (o.health && o.port == kAllPorts)
+    throw std::invalid_argument("--health listens on one port: find the receiver's with --live --port all, "
+                                "then name it with --port");
   if (o.rates.empty()) o.rates = kLiveRates;
   return o;
 }

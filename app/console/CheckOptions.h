@@ -10,6 +10,11 @@ namespace console {
 // The rates --live tries, in order: the receiver's own two first.
 inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115200};
 
+// --health: how long to listen once the rate is found.
+inline constexpr std::chrono::seconds kDefaultHealthFor{60};
+inline constexpr std::chrono::seconds kShortestHealthFor{10};
+inline constexpr std::chrono::seconds kLongestHealthFor{3600};
+
 // --port all: every port found at once.
 inline constexpr const char* kAllPorts = "all";
 
@@ -17,13 +22,18 @@ struct TCheckOptions {
   std::optional<std::string> port;  // "COMn", a device path or "all", as given
   bool watch = false;
   bool live = false;
-  std::vector<int> rates;  // --live: the rates to try, in order
+  bool health = false;
+  std::vector<int> rates;  // --live, --health: the rates to try, in order
+  std::chrono::seconds healthFor = kDefaultHealthFor;
   bool json = false;
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;
   bool help = false;
   bool version = false;
 };
+
+// "4800, 38400", as the texts name the rates tried.
+std::string RateList(const std::vector<int>& rates);
 
 // Throws std::invalid_argument with a message for the user.
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args);

@@ -11,6 +11,10 @@
 
 namespace console {
 
+std::string Named(const TCheckPort& port) {
+  return port.device == port.name ? port.name : port.name + " (" + port.device + ")";
+}
+
 std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
   if (text.size() < 4) return std::nullopt;
   for (std::size_t i = 0; i < 3; ++i)

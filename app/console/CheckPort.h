@@ -15,6 +15,9 @@ struct TCheckPort {
   std::string device;  // the device that opens
 };
 
+// "COM7 (/dev/ttyUSB1)", or the name alone when it is the device.
+std::string Named(const TCheckPort& port);
+
 // "COM3" in any letter case gives 3; a text of another form gives nothing.
 // Throws std::invalid_argument for a COM number the system cannot give (on
 // Linux the port map's 1 to 50, on Windows 1 to 256).

@@ -9,20 +9,6 @@
 
 namespace console {
 
-namespace {
-
-std::string Named(const TCheckPort& port) {
-  return port.device == port.name ? port.name : port.name + " (" + port.device + ")";
-}
-
-std::string RateList(const std::vector<int>& rates) {
-  std::string text;
-  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
-  return text;
-}
-
-}  // namespace
-
 TLiveCheck::TLiveCheck(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
                        std::ostream& out, std::ostream& err, bool spinnerOn)
     : loop_(loop),

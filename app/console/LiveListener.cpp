@@ -13,7 +13,7 @@ TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<in
       silence_(loop, [this] { Finish(Outcome(TLiveResult::kSilent)); }) {
   components_ = std::make_unique<port::TComponent>(nullptr);
   comPort_ = AddCheckPortComponent(*components_, port_, rates_.front());
-  comPort_->OnDeviceGone = [this](port::TComponent*) { Finish(Outcome(TLiveResult::kGone)); };
+  comPort_->OnDeviceGone = [this](port::TComponent*) { DeviceGone(); };
 }
 
 TLiveListener::~TLiveListener() {
@@ -38,6 +38,7 @@ void TLiveListener::Open() {
 
 void TLiveListener::Close() {
   silence_.Stop();
+  listeningOn_ = false;
   if (comPort_->Open()) comPort_->SetOpen(false);
 }
 
@@ -67,7 +68,12 @@ void TLiveListener::OpenAtSearchRate() {
 }
 
 void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
-  if (finished_ || opening != opening_) return;
+  if (opening != opening_) return;
+  if (listeningOn_) {
+    OnHeardAfterProof(atMs, bytes);
+    return;
+  }
+  if (finished_) return;
   heardBytes_ = true;
   silence_.Start(kSilentLineAfter);
   switch (search_->Deliver(atMs, bytes.data(), bytes.size())) {
@@ -99,10 +105,25 @@ void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std:
   }
 }
 
+void TLiveListener::DeviceGone() {
+  if (listeningOn_) {
+    // After the proof: told as a result of its own.
+    Close();
+    onResult_(*this, Outcome(TLiveResult::kGone));
+    return;
+  }
+  Finish(Outcome(TLiveResult::kGone));
+}
+
 void TLiveListener::Finish(TLiveResult result) {
   if (finished_) return;
   finished_ = true;
-  Close();
+  if (result.kind == TLiveResult::kProven && OnHeardAfterProof) {
+    silence_.Stop();
+    listeningOn_ = true;
+  } else {
+    Close();
+  }
   result.ms = clock_.NowMs() - startMs_;
   onResult_(*this, result);
 }

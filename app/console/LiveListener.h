@@ -50,7 +50,8 @@ public:
   using TResultHandler = std::function<void(TLiveListener& listener, const TLiveResult& result)>;
 
   // Nothing opens yet. rates is not empty; onResult runs once, on the
-  // loop's thread, and the port is closed by then.
+  // loop's thread, and the port is closed by then; with OnHeardAfterProof
+  // set, a proven rate leaves the port open, and a kGone may follow it.
   TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult);
   ~TLiveListener();
   TLiveListener(const TLiveListener&) = delete;
@@ -68,12 +69,16 @@ public:
 
   // On the loop's thread, each time the port has reopened at the next rate.
   std::function<void()> OnRateSwitched;
+  // Set before Open to listen on at the proven rate: on the loop's thread,
+  // each delivery read after the proof, stamped on SteadyClock, until Close.
+  std::function<void(std::int64_t atMs, const std::vector<std::uint8_t>& bytes)> OnHeardAfterProof;
 
 private:
   void OpenAtSearchRate();
   void BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   TLiveResult Outcome(TLiveResult::TKind kind) const;
   void Finish(TLiveResult result);
+  void DeviceGone();
 
   TConsoleLoop& loop_;
   TCheckPort port_;
@@ -88,6 +93,7 @@ private:
   std::optional<TRateSearch> search_;  // from Open on
   bool heardBytes_ = false;
   bool finished_ = false;
+  bool listeningOn_ = false;  // proven, and the port left open for OnHeardAfterProof
   std::int64_t startMs_ = 0;
   TLoopTimer silence_;
   // Jobs posted from the dispatcher thread find out whether this still lives:

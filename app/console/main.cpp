@@ -14,6 +14,8 @@
 #include "app/console/ConsoleLoop.h"
 #include "app/console/DevicePathPort.h"
 #include "app/console/ExitCodes.h"
+#include "app/console/HealthCheck.h"
+#include "app/console/KeepReportOnScreen.h"
 #include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
 #include "app/console/PlatformWords.h"
@@ -118,7 +120,18 @@ int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
   return exitCode;
 }
 
+int CheckHealth(const TCheckOptions& options, const TCheckPort& port) {
+  TConsoleLoop loop;
+  TLoopWiring wiring(loop);
+  std::optional<THealthCheck> check(std::in_place, loop, port, options, std::cout, stdout, std::cerr, stderr);
+  TStopSignals signals = StopSignalsFor(loop, check);
+  const int exitCode = check->Run();
+  check.reset();
+  return exitCode;
+}
+
 int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
+  if (options.health) return CheckHealth(options, port);
   return options.live ? CheckPorts<TLiveCheck>(options, {port}) : Check(options, port);
 }
 
@@ -147,15 +160,15 @@ int CheckOnePort(const TCheckOptions& options) {
   if (found.size() > 1) {
     std::cerr << "dozedodur-check: " << found.size() << " ports found; choose one with --port:" << std::endl;
     WritePortList(std::cerr, found, false);
-    std::cerr << "or listen on all of them at once with --port all" << std::endl;
+    std::cerr << (options.health ? "or find the receiver's with --live --port all"
+                                 : "or listen on all of them at once with --port all")
+              << std::endl;
     return kExitUsage;
   }
   return CheckOn(options, found.front());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   TCheckOptions options;
   try {
     options = ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -176,4 +189,10 @@ int main(int argc, char** argv) {
     std::cerr << "dozedodur-check: " << e.what() << std::endl;
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return KeepReportOnScreen([argc, argv] { return Main(argc, argv); });
 }

@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from guest import Guest, Scenarios, Simulator, check  # noqa: E402
-from scenarios import ADAPTER_LYING, UART_LYING, drivers, json_lines, listed, live, nothing_sent, power_ups, signal, started, tx_count, vmlinuz, \
+from scenarios import ADAPTER_LYING, UART_LYING, drivers, health, json_lines, listed, live, nothing_sent, power_ups, signal, started, tx_count, vmlinuz, \
     wait_for_device  # noqa: E402
 
 BUILD, GUEST_DIR = (os.path.abspath(p) for p in sys.argv[1:3])
@@ -26,10 +26,10 @@ SIMULATOR = f"{BUILD}/tools/receiver_sim"
 
 
 # The UHCI controller has two root ports: the adapter on the first, the stale
-# adapter on the second. Left to choose, QEMU put a hub of its own on a port
+# adapter on the second (and after it the installation's). Left to choose, QEMU put a hub of its own on a port
 # when both were taken, and an adapter plugged in again behind that hub never
 # reached the guest.
-ADAPTER_PORTS = {"ftdi": "1", "ftdi-stale": "2"}
+ADAPTER_PORTS = {"ftdi": "1", "ftdi-stale": "2", "ftdi-installation": "2"}
 
 
 def plug(g, device_id, chardev):
@@ -47,6 +47,19 @@ def stale_adapter(g, sim):
         live(g, CHECK, sim, "COM7", "r", 38400)
     finally:
         g.qmp_call("device_del", id="ftdi-stale")
+        wait_for_device(g, "/dev/ttyUSB1", present=False)
+
+
+def installation_adapter(g, sim):
+    """A running receiver that hears ships and has a GPS fix, on an FTDI
+    adapter: --health judges it working."""
+    g.qmp_call("chardev-add", id="installation", backend={"type": "serial", "data": {"device": sim.path}})
+    plug(g, "ftdi-installation", "installation")
+    try:
+        wait_for_device(g, "/dev/ttyUSB1")
+        health(g, CHECK, sim, "COM7", "r", 38400)
+    finally:
+        g.qmp_call("device_del", id="ftdi-installation")
         wait_for_device(g, "/dev/ttyUSB1", present=False)
 
 
@@ -175,6 +188,7 @@ def main():
     uart = Simulator(SIMULATOR, "--lose-unread", UART_LYING, "--on-time", "1")
     usb = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING, "--on-time", "1")
     stale = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING, "--stale-after-switch", "128")
+    installation = Simulator(SIMULATOR, "--lose-unread", ADAPTER_LYING, "--traffic", "--own-ship")
     qmp = tempfile.mktemp(prefix="dd-guest-qmp-")
     command = [
         "qemu-system-x86_64", "-m", "1024", "-kernel", vmlinuz(kernel_dir), "-initrd", initrd,
@@ -212,17 +226,18 @@ def main():
             for key, rate in (("l", 4800), ("r", 38400), ("h", 115200)):
                 never_sent(f"live-{rate}-{port}", live, g, CHECK, sim, com, key, rate)
         never_sent("live-stale-adapter", stale_adapter, g, stale)
+        never_sent("health-installation-adapter", installation_adapter, g, installation)
         never_sent("idle-wakeups-uart", idle_wakeups, g, uart)
         never_sent("window-held-port", window_held, g)
         never_sent("window-verdicts-unplug", window_verdicts_unplug, g, usb)
         never_sent("unplug-watch", unplug_watch, g, usb)
     finally:
         g.stop()
-        for sim in (uart, usb, stale):
+        for sim in (uart, usb, stale, installation):
             sim.quit()
         if os.path.exists(qmp):
             os.unlink(qmp)
-    for name, sim in (("uart", uart), ("usb", usb), ("stale adapter", stale)):
+    for name, sim in (("uart", uart), ("usb", usb), ("stale adapter", stale), ("installation adapter", installation)):
         s.run(f"nothing-sent-{name.replace(' ', '-')}", nothing_sent, sim)
     print(f"amd64 guest: {time.monotonic() - began:.0f} s; {s.passed} passed, {s.failed} failed, "
           f"{s.expected_failed} expected failures", flush=True)

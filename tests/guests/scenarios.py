@@ -110,6 +110,24 @@ def live(g, check_command, sim, com, key, rate, runs=3):
     print(f"  {com} at {rate}: (baud, ms) {answers}")
 
 
+def health(g, check_command, sim, com, key, rate, seconds=20):
+    """--health on a running receiver that hears ships and has a GPS fix:
+    its rate found, then the report of what came in the seconds listened,
+    judged working."""
+    sim.key(key)
+    time.sleep(1.5)
+    try:
+        r = g.run(f"{check_command} --health --port {com} --for {seconds} --json --timeout 60", 90 + seconds)
+    finally:
+        sim.key("0")
+    check(r.status == 0 and len(r.out) == 1, f"--health exited {r.status}: {r.out} {r.err}")
+    report = json.loads(r.out[0])
+    check(report["baud"] == rate and report["verdict"] == "working" and report["ais"]["messages"] > 0 and
+          report["gps"]["rmc_status"] == "A", f"--health reported {report}")
+    print(f"  {com} at {rate}: {report['ais']['messages']} AIS messages in {report['listened_ms']} ms, "
+          f"line {report['line']['fullness']:.0%} full, {report['line']['bad_checksums']} bad checksums")
+
+
 def nothing_sent(sim):
     """The simulator, on quit, reports any byte that came from the port."""
     check("the port sent" not in sim.stderr, f"the far end received bytes: {sim.stderr.strip()}")

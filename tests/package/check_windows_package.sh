@@ -2,15 +2,17 @@
 # Checks the Windows packages that scripts/package.sh --windows built, under
 # Wine in a prefix of their own, made afresh for the check:
 #  - the MSI installs with msiexec /i /qn: both programs under
-#    Program Files\Doze-Dodur, the Start-menu shortcut to the window, the
+#    Program Files\Doze-Dodur, the Start-menu shortcuts to the window and
+#    to the receiver health report (dozedodur-check --health), the
 #    uninstall entry with the version and its command, PATH left alone;
 #  - the installed dozedodur-check.exe tells its version and gives a
 #    4800-baud verdict on the receiver simulator;
 #  - an MSI with a higher version replaces it: one entry, the new version;
 #  - msiexec /x removes it all: the prefix's files and uninstall entries are
 #    as before the installation;
-#  - the zip holds both programs, the same bytes as the MSI's, and a
-#    README.txt with CRLF line ends that lists every exit code --help lists.
+#  - the zip holds both programs, the same bytes as the MSI's, a README.txt
+#    with CRLF line ends that lists every exit code --help lists, and the
+#    receiver health report's .cmd, which starts the check beside it.
 # Usage: check_windows_package.sh PACKAGE.msi PACKAGE.zip SIMULATOR IDLE_EXE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +21,7 @@ zip=$2
 simulator=$3
 idle=$4
 fail() { echo "windows package: FAILED: $*" >&2; exit 1; }
+health_cmd="Doze-Dodur receiver health.cmd"
 # shellcheck source=tests/package/simulator_verdict.sh
 . "$here/simulator_verdict.sh"
 for tool in msiinfo msiextract wixl /usr/bin/python3; do
@@ -42,25 +45,32 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== the zip: both programs as in the MSI, and README.txt"
+echo "== the zip: both programs as in the MSI, README.txt and the receiver health report's .cmd"
 msiextract -C "$work/msi" "$msi" >/dev/null
-/usr/bin/python3 - "$zip" "$work/msi" <<'PY' || fail "the zip"
+/usr/bin/python3 - "$zip" "$work/msi" "$work/unzipped" "$health_cmd" <<'PY' || fail "the zip"
 import os, sys, zipfile
-archive, extracted = sys.argv[1], sys.argv[2]
+archive, extracted, unzipped, health_cmd = sys.argv[1:]
 from_msi = {name: os.path.join(root, name) for root, _, names in os.walk(extracted) for name in names}
 with zipfile.ZipFile(archive) as z:
     names = sorted(z.namelist())
-    assert names == ["README.txt", "Tarnel_DozeDodur.exe", "dozedodur-check.exe"], f"the zip holds {names}"
+    assert names == [health_cmd, "README.txt", "Tarnel_DozeDodur.exe", "dozedodur-check.exe"], f"the zip holds {names}"
     for exe in ("Tarnel_DozeDodur.exe", "dozedodur-check.exe"):
         assert exe in from_msi, f"the MSI holds no {exe}: {sorted(from_msi)}"
         assert z.read(exe) == open(from_msi[exe], "rb").read(), f"{exe} differs between the zip and the MSI"
-    readme = z.read("README.txt")
-    assert readme.count(b"\n") == readme.count(b"\r\n") > 0, "README.txt has line ends other than CRLF"
-    open(os.path.join(os.path.dirname(extracted), "README.txt"), "wb").write(readme)
+    for text in ("README.txt", health_cmd):
+        lines = z.read(text)
+        assert lines.count(b"\n") == lines.count(b"\r\n") > 0, f"{text} has line ends other than CRLF"
+    z.extractall(unzipped)
 PY
-readme="$work/README.txt"
-for words in Tarnel_DozeDodur.exe dozedodur-check.exe "Device Manager" "Ports (COM & LPT)" "cd /d"; do
-  grep -qF "$words" "$readme" || fail "README.txt does not say \"$words\""
+readme="$work/unzipped/README.txt"
+# Its own console window, so that the check waits for Enter; the check found
+# beside the .cmd wherever the zip was unpacked.
+tr -d '\r' <"$work/unzipped/$health_cmd" |
+  grep -qxF 'start "Doze-Dodur receiver health" "%~dp0dozedodur-check.exe" --health' ||
+  fail "$health_cmd does not start the check beside it with --health in a window of its own: $(cat "$work/unzipped/$health_cmd")"
+for words in Tarnel_DozeDodur.exe dozedodur-check.exe "Device Manager" "Ports (COM & LPT)" "cd /d" \
+  "Doze-Dodur receiver health" "$health_cmd" "Press Enter" "--health"; do
+  grep -qF -e "$words" "$readme" || fail "README.txt does not say \"$words\""
 done
 
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -94,7 +104,7 @@ echo "== a Wine prefix of the check's own"
 before=$(snapshot)
 path_before=$(system_path)
 
-echo "== msiexec /i: the programs, the shortcut, the uninstall entry"
+echo "== msiexec /i: the programs, the shortcuts, the uninstall entry"
 wine_exec msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i ended with code $?"
 for exe in Tarnel_DozeDodur.exe dozedodur-check.exe; do
   [ -f "$folder/$exe" ] || fail "$exe is not in Program Files\\Doze-Dodur"
@@ -104,14 +114,24 @@ done
   fail "Program Files\\Doze-Dodur holds: $(ls "$folder")"
 # Windows puts a per-machine installation's shortcuts in the Start menu of
 # all users; Wine's msiexec in the installing user's.
-shortcut=
+start_menu=
 for menu in "ProgramData/Microsoft/Windows/Start Menu" "users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu"; do
-  [ ! -f "$prefix/drive_c/$menu/Programs/Doze-Dodur.lnk" ] || shortcut="$prefix/drive_c/$menu/Programs/Doze-Dodur.lnk"
+  [ ! -f "$prefix/drive_c/$menu/Programs/Doze-Dodur.lnk" ] || start_menu="$prefix/drive_c/$menu/Programs"
 done
-[ -n "$shortcut" ] || fail "no Start-menu shortcut: $(find "$prefix/drive_c" -name '*.lnk')"
-target=$(/usr/bin/python3 "$here/shortcut_target.py" "$shortcut") || fail "the shortcut cannot be read"
-[ "$target" = 'C:\Program Files\Doze-Dodur\Tarnel_DozeDodur.exe
-C:\Program Files\Doze-Dodur\' ] || fail "the shortcut starts: $target"
+[ -n "$start_menu" ] || fail "no Start-menu shortcut: $(find "$prefix/drive_c" -name '*.lnk')"
+shortcut="$start_menu/Doze-Dodur.lnk"
+health_shortcut="$start_menu/Doze-Dodur receiver health.lnk"
+# Its target, working folder and arguments (none: no line).
+expect_shortcut() {  # file, expected
+  [ -f "$1" ] || fail "no Start-menu shortcut $(basename "$1"): $(ls "$start_menu")"
+  target=$(/usr/bin/python3 "$here/shortcut_target.py" "$1") || fail "$(basename "$1") cannot be read"
+  [ "$target" = "$2" ] || fail "$(basename "$1") starts: $target"
+}
+expect_shortcut "$shortcut" 'C:\Program Files\Doze-Dodur\Tarnel_DozeDodur.exe
+C:\Program Files\Doze-Dodur\'
+expect_shortcut "$health_shortcut" 'C:\Program Files\Doze-Dodur\dozedodur-check.exe
+C:\Program Files\Doze-Dodur\
+--health'
 installed=$(entries)
 [ "$(echo "$installed" | wc -l)" -eq 1 ] && [ "${installed##* }" = "$version" ] ||
   fail "the uninstall entries of Doze-Dodur: ${installed:-none}"
@@ -130,6 +150,9 @@ start_simulator "$simulator" "$work"
 expect_verdict "$work" "the installed dozedodur-check.exe" 4800 "$wine_test" exec "$work" "$check" --port COM1 --timeout 60
 "$here/../win32/com-port.sh" unmap "$work" 1
 
+echo "== the zip's .cmd starts the check beside it, wherever the zip was unpacked"
+wine_exec cmd /c "$(winpath "$work/unzipped/$health_cmd")" || fail "$health_cmd ended with code $?"
+
 echo "== a higher version replaces it"
 newer="${version%%.*}"
 newer="$((newer + 1)).0"
@@ -143,12 +166,13 @@ wine_exec msiexec /i "$(winpath "$work/newer.msi")" /qn || fail "msiexec /i of v
 installed=$(entries)
 [ "$(echo "$installed" | wc -l)" -eq 1 ] && [ "${installed##* }" = "$newer" ] ||
   fail "after the upgrade, the uninstall entries of Doze-Dodur: ${installed:-none}"
-[ -f "$folder/Tarnel_DozeDodur.exe" ] && [ -f "$shortcut" ] || fail "the upgrade removed the programs or the shortcut"
+[ -f "$folder/Tarnel_DozeDodur.exe" ] && [ -f "$shortcut" ] && [ -f "$health_shortcut" ] ||
+  fail "the upgrade removed the programs or a shortcut"
 
 echo "== msiexec /x leaves nothing behind"
 wine_exec msiexec /x "$(winpath "$work/newer.msi")" /qn || fail "msiexec /x ended with code $?"
 [ ! -e "$folder" ] || fail "Program Files\\Doze-Dodur is left: $(ls -A "$folder")"
-[ ! -e "$shortcut" ] || fail "the shortcut is left"
+[ ! -e "$shortcut" ] && [ ! -e "$health_shortcut" ] || fail "a shortcut is left"
 [ -z "$(entries)" ] || fail "the uninstall entry is left: $(entries)"
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the prefix differs from before the installation:

@@ -1,12 +1,14 @@
-"""Prints what a Windows shortcut (.lnk) starts: its target's local path
-and its working folder, one a line, as the shell link format stores them.
+"""Prints what a Windows shortcut (.lnk) starts: its target's local path,
+its working folder and its arguments, one a line, as the shell link format
+stores them.
 
 Usage: shortcut_target.py FILE.lnk
 """
 import struct
 import sys
 
-HAS_ID_LIST, HAS_LINK_INFO, HAS_NAME, HAS_RELATIVE_PATH, HAS_WORKING_DIR, IS_UNICODE = 0x1, 0x2, 0x4, 0x8, 0x10, 0x80
+HAS_ID_LIST, HAS_LINK_INFO, HAS_NAME, HAS_RELATIVE_PATH, HAS_WORKING_DIR, HAS_ARGUMENTS, IS_UNICODE = (
+    0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x80)
 
 
 def c_string(data, at, wide):
@@ -40,7 +42,7 @@ def main():
                 target = c_string(data, at + base, False)
         at += size
     strings = {}
-    for flag in (HAS_NAME, HAS_RELATIVE_PATH, HAS_WORKING_DIR):
+    for flag in (HAS_NAME, HAS_RELATIVE_PATH, HAS_WORKING_DIR, HAS_ARGUMENTS):
         if flags & flag:
             count = struct.unpack_from("<H", data, at)[0]
             width = 2 if flags & IS_UNICODE else 1
@@ -52,6 +54,7 @@ def main():
         return 1
     print(target)
     print(strings.get(HAS_WORKING_DIR, ""))
+    print(strings.get(HAS_ARGUMENTS, ""))
     return 0
 
 

@@ -12,6 +12,7 @@
 #include "tests/support/PresentPorts.h"
 #include "tests/support/Pty.h"
 #include "tests/support/SettingsSeenByDevice.h"
+#include "tests/support/SimulatedReceiver.h"
 
 namespace testsupport {
 
@@ -115,6 +116,20 @@ std::map<std::string, int> SettingsSeenByDevice(const TPty& pty) {
   }
   return settings;
 }
+
+TSimulatedReceiver::TSimulatedReceiver(const std::string& options) {
+  path_ = TBridge::Instance().Call("simulate " + options);
+}
+
+TSimulatedReceiver::~TSimulatedReceiver() {
+  try {
+    TBridge::Instance().Call("hangup " + path_);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+  }
+}
+
+int TSimulatedReceiver::Openings() const { return std::stoi(TBridge::Instance().Call("opens " + path_)); }
 
 struct TRepeatingWriter::TImpl {
   std::string path;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AisDecode.h"
 #include "Nmea.h"
 #include "ReceiverSentences.h"
 
@@ -27,23 +28,8 @@ TEST(NmeaLine, ReproducesPublishedSentences) {
   }
 }
 
-// Reads the payload back bit by bit, as a decoder of AIS messages does.
-std::vector<int> Unarmour(const std::string& payload) {
-  std::vector<int> bits;
-  for (char ch : payload) {
-    int v = ch - 48;
-    if (v > 40) v -= 8;
-    for (int i = 5; i >= 0; --i) bits.push_back((v >> i) & 1);
-  }
-  return bits;
-}
-
-std::int64_t Field(const std::vector<int>& bits, int from, int width, bool isSigned = false) {
-  std::int64_t v = 0;
-  for (int i = from; i < from + width; ++i) v = (v << 1) | bits[i];
-  if (isSigned && bits[from] == 1) v -= std::int64_t{1} << width;
-  return v;
-}
+using decode::Field;
+using decode::Unarmour;
 
 TEST(ReceiverSentences, PositionReportDecodesToItsFields) {
   PositionReport r;

@@ -24,7 +24,22 @@ TEST(Options, TakesEveryOption) {
   EXPECT_EQ(o.loseUnread, std::chrono::milliseconds(5));
   EXPECT_EQ(o.staleAfterSwitch, 128u);
   EXPECT_FALSE(o.help);
+  EXPECT_FALSE(o.installation);
   EXPECT_TRUE(ParseOptions({"--help"}).help);
+}
+
+TEST(Options, TakesAnInstallation) {
+  const Options o = ParseOptions({"--running", "4800", "--fault", "no-gps-fix", "--traffic", "--ships", "12",
+                                  "--own-ship", "--fault", "bit-errors"});
+  ASSERT_TRUE(o.installation);
+  EXPECT_EQ(o.installation->ships, 12);
+  EXPECT_EQ(o.installation->faults, (std::vector<Fault>{Fault::noGpsFix, Fault::bitErrors}));
+  EXPECT_TRUE(o.installation->ownShip);
+  for (const auto& f : kFaultNames) {
+    const Options one = ParseOptions({"--traffic", "--fault", f.name});
+    EXPECT_EQ(one.installation->faults, std::vector<Fault>{f.fault}) << f.name;
+  }
+  EXPECT_EQ(ParseOptions({"--traffic"}).installation->ships, kDefaultShips);
 }
 
 TEST(Options, RefusesBadInput) {
@@ -34,6 +49,12 @@ TEST(Options, RefusesBadInput) {
       {"--stop-on-quit", "0"}, {"--device", "/dev/x", "--lose-unread", "5"},
       {"--stale-after-switch", "128"}, {"--lose-unread", "5", "--stale-after-switch", "0"}, {"--lose-unread", "0"},
       {"4"},                  {"--device", "/dev/x", "--link", "/tmp/l"},
+      {"--fault", "dead-antenna"}, {"--ships", "3"}, {"--own-ship"},
+      {"--traffic", "--fault", "deaf"}, {"--traffic", "--fault"}, {"--traffic", "--ships", "-1"},
+      {"--traffic", "--ships", "5001"}, {"--traffic", "--ships", "2.5x"},
+      {"--traffic", "--ships", "3", "--fault", "busy"},
+      {"--traffic", "--fault", "busy", "--fault", "no-ships"},
+      {"--traffic", "--fault", "dead-antenna", "--fault", "busy"},
   };
   for (const auto& args : cases) {
     EXPECT_THROW(ParseOptions(args), std::invalid_argument) << args[0];

@@ -11,16 +11,11 @@
 #include <string>
 
 #include "tests/support/Pty.h"
+#include "tests/win32/CheckProcess.h"
 
 namespace {
 
-// The program's path as Windows names it: the build tree is on drive Z:.
-std::string CheckProgram() {
-  std::string path = "Z:" DD_CHECK_EXE;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
+using testsupport::CheckProgram;
 
 class TRunningCheck {
 public:
@@ -57,16 +52,7 @@ public:
     return output_;
   }
 
-  // As the system delivers a control event.
-  void Deliver(DWORD event) {
-    auto* routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
-    ASSERT_NE(routine, nullptr);
-    HANDLE thread = CreateRemoteThread(process_.hProcess, nullptr, 0, routine,
-                                       reinterpret_cast<void*>(static_cast<ULONG_PTR>(event)), 0, nullptr);
-    ASSERT_NE(thread, nullptr) << GetLastError();
-    CloseHandle(thread);
-  }
+  void Deliver(DWORD event) { testsupport::DeliverControlEvent(process_.hProcess, event); }
 
   // The exit code, or nothing when it still runs after a generous watchdog.
   std::optional<DWORD> Ended() {

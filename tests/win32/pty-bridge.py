@@ -19,15 +19,24 @@ output line) and answers one command line at a time with "ok ..." or
   link COM PATH / unlink COM  maps \\\\.\\COMn to PATH in the Wine prefix;
                               link answers "device" when PATH is one (the
                               test then lists the port as Windows would)
+  simulate OPTION...          the receiver simulator named by
+                              DOZEDODUR_RECEIVER_SIM with these options, on
+                              a pseudo-terminal of its own: answers its path
+                              ("opens" and "hangup" take it: hangup ends it)
 
-Ends on SIGTERM, removing its links and closing its terminals.
+Ends on SIGTERM, removing its links, closing its terminals and ending its
+simulators.
 """
 import os
 import select
+import shutil
 import signal
 import socket
 import stat
+import subprocess
 import sys
+import tempfile
+import time
 import termios
 import threading
 import tty
@@ -49,6 +58,7 @@ CSIZES = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
 terminals = {}  # slave path -> [master fd, slave fd]
 watches = {}  # slave path -> OpenWatch
 repeaters = {}  # slave path -> (thread, stop event)
+simulators = {}  # the simulator's terminal -> its process, the folder of its link
 links = set()
 
 
@@ -128,10 +138,34 @@ def stop_repeating(path):
         thread.join()
 
 
+def simulate(options):
+    folder = tempfile.mkdtemp()
+    link_path = os.path.join(folder, "receiver")
+    process = subprocess.Popen([os.environ["DOZEDODUR_RECEIVER_SIM"], "--link", link_path, *options],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while not os.path.islink(link_path):
+        if process.poll() is not None or time.monotonic() > deadline:
+            process.kill()
+            process.wait()
+            raise RuntimeError("the simulator made no pseudo-terminal")
+        time.sleep(0.05)
+    path = os.readlink(link_path)
+    simulators[path] = (process, folder)
+    watches[path] = OpenWatch([path])
+    return path
+
+
 def hangup(path):
     stop_repeating(path)
-    for fd in terminals.pop(path):
-        os.close(fd)
+    if path in simulators:
+        process, folder = simulators.pop(path)
+        process.terminate()
+        process.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    else:
+        for fd in terminals.pop(path):
+            os.close(fd)
     watches.pop(path).close()
 
 
@@ -205,6 +239,8 @@ def answer(conn, words):
     if command == "unlink":
         unlink(int(args[0]))
         return ""
+    if command == "simulate":
+        return simulate(args)
     raise ValueError("unknown command " + command)
 
 
@@ -221,7 +257,7 @@ def serve(conn):
 
 
 def cleanup(*_):
-    for path in list(terminals):
+    for path in list(terminals) + list(simulators):
         hangup(path)
     for name in list(links):
         os.remove(name)

@@ -5,7 +5,17 @@
 #   wine-test.sh run BUILD_DIR EXE ARGS  runs EXE with the pseudo-terminal bridge
 #   wine-test.sh down BUILD_DIR          ends IDLE_EXE
 #   wine-test.sh exec BUILD_DIR EXE ARGS runs EXE alone (a program, a driver)
-# Every Wine process runs where no serial device of this machine is visible.
+#   wine-test.sh session BUILD_DIR IDLE_EXE EXE ARGS
+#                                        up, run, down: for a test program
+#                                        that needs a display of its own (run
+#                                        it under xvfb-run, no other Wine
+#                                        process of the prefix left: Wine's
+#                                        desktop belongs to the display of
+#                                        the session that starts it)
+# Every Wine process runs where no serial device of this machine is visible,
+# and reads its standard input from /dev/null: with a terminal there, Wine
+# makes a console of it with the program alone in it, and the console check
+# would wait for Enter as in a console window of its own.
 # With DOZEDODUR_BLOCKING_WAITS naming the library built from
 # BlockingWaits.cpp, serial waits block as a Windows driver's do; without it,
 # Wine ends every wait at once, as some virtual-port drivers do.
@@ -35,7 +45,7 @@ else
 fi
 isolated() {
   # shellcheck disable=SC2086
-  unshare $namespace "$here/no-serial-devices.sh" "$@"
+  unshare $namespace "$here/no-serial-devices.sh" "$@" </dev/null
 }
 
 for tool in wine wineboot wineserver unshare flock /usr/bin/python3; do
@@ -95,7 +105,17 @@ run)
 exec)
   # exec keeps the process id: the caller may end the program by it.
   # shellcheck disable=SC2086
-  exec unshare $namespace "$here/no-serial-devices.sh" wine "$@"
+  exec unshare $namespace "$here/no-serial-devices.sh" wine "$@" </dev/null
+  ;;
+session)
+  idle_exe=$1
+  shift
+  wineserver -w
+  "$0" up "$build" "$idle_exe"
+  status=0
+  "$0" run "$build" "$@" || status=$?
+  "$0" down "$build"
+  exit "$status"
   ;;
 down)
   if [ -f "$idle_pid_file" ]; then
@@ -104,7 +124,7 @@ down)
   fi
   ;;
 *)
-  echo "usage: $0 up|run|down BUILD_DIR ..." >&2
+  echo "usage: $0 up|run|exec|session|down BUILD_DIR ..." >&2
   exit 2
   ;;
 esac

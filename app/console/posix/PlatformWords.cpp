@@ -14,7 +14,8 @@ const TPlatformWords& PlatformWords() {
       "/dev/ttyUSB0",
       "/dev/ttyUSB1",
       "Ctrl+C, SIGTERM or SIGHUP",
-      "  128+N  stopped by signal N before any verdict (Ctrl+C: 130)",
+      "  128+N  stopped by signal N before any verdict (--health: before the\n"
+      "         rate was found) (Ctrl+C: 130)",
       "name the device with --port PATH, or map it to a COM number in DOZEDODUR_PORTS",
   };
   return words;

@@ -14,9 +14,10 @@ const TPlatformWords& PlatformWords() {
       "\\\\\\\\.\\\\COM7",
       "Ctrl+C, Ctrl+Break\n"
       "                     or closing the console window",
-      "  130  stopped by Ctrl+C or Ctrl+Break before any verdict\n"
+      "  130  stopped by Ctrl+C or Ctrl+Break before any verdict (--health:\n"
+      "       before the rate was found)\n"
       "  143  stopped by closing the console window, logging off or shutting\n"
-      "       down, before any verdict",
+      "       down, before any verdict (--health: before the rate was found)",
       "plug in the adapter, check that the Device Manager shows it under\n"
       "\"Ports (COM & LPT)\", or name it with --port COMn",
   };

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/console/win32/ConsoleGoing.h"
+
 namespace console {
 
 // The system calls the console's control handler on a thread of its own.
@@ -30,6 +32,7 @@ BOOL WINAPI OnControl(DWORD event) {
   TControl* d = installed;
   if (d == nullptr) return FALSE;
   const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  if (closing) NoteConsoleGoing();
   d->onStop(closing ? SIGTERM : SIGINT);
   if (closing) {
     std::unique_lock lock(d->mutex);

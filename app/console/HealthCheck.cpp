@@ -1,0 +1,196 @@
+#include "app/console/HealthCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/console/ExitCodes.h"
+#include "app/console/HealthExit.h"
+#include "app/console/OpenFailureExit.h"
+#include "app/console/Terminal.h"
+#include "app/health/Assessment.h"
+#include "port/Clock.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::chrono::seconds kRefreshInterval{1};
+
+}  // namespace
+
+THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+                           std::FILE* outFile, std::ostream& err, std::FILE* errFile)
+    : loop_(loop),
+      options_(options),
+      out_(out),
+      err_(err),
+      listener_(loop, port, options.rates, [this](TLiveListener&, const TLiveResult& r) { ResultArrived(r); }),
+      spinner_(loop, err, IsTerminal(errFile)),
+      searchTimeout_(loop, [this] { SearchTimedOut(); }),
+      listenEnd_(loop, [this] { ListeningEnds(THealthEnd::kTimeUp); }),
+      refresh_(loop, [this] { Refresh(); }) {
+  if (!options.json && IsTerminal(outFile))
+    liveReport_.emplace(out, outFile);
+  else if (IsTerminal(errFile))
+    progress_.emplace(err, errFile);
+  report_.port = std::move(port);
+  report_.rates = options.rates;
+  report_.forMs = std::chrono::milliseconds(options.healthFor).count();
+  listener_.OnRateSwitched = [this] { spinner_.Show("listening at " + std::to_string(listener_.Baud()) + " baud"); };
+  listener_.OnHeardAfterProof = [this](std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
+    Heard(atMs, bytes);
+  };
+}
+
+THealthCheck::~THealthCheck() { spinner_.Stop(); }
+
+int THealthCheck::Run() {
+  try {
+    listener_.Open();
+  } catch (...) {
+    Finish(ReportOpenFailure(err_, report_.port, std::current_exception()));
+    return exitCode_;
+  }
+  err_ << "Listening on " << Named(report_.port) << " for a running receiver, at " << RateList(options_.rates)
+       << " baud in turn; nothing is sent. Once its rate is found, the check listens for "
+       << options_.healthFor.count() << " s." << std::endl;
+  if (options_.timeout) searchTimeout_.Start(*options_.timeout);
+  spinner_.Show("listening at " + std::to_string(listener_.Baud()) + " baud");
+  loop_.Run();
+  return exitCode_;
+}
+
+void THealthCheck::ResultArrived(const TLiveResult& result) {
+  if (finished_) return;
+  switch (result.kind) {
+    case TLiveResult::kProven:
+      StartListening(result);
+      return;
+    case TLiveResult::kSilent:
+      SearchFailed(THealthEnd::kSilent, health::NoBytesFinding());
+      return;
+    case TLiveResult::kNoNmea:
+      SearchFailed(THealthEnd::kNoNmea, health::NoNmeaFinding());
+      return;
+    case TLiveResult::kGone:
+      spinner_.Stop();
+      if (counter_) {
+        // After the report, which may be drawn in place above.
+        const std::string after = std::to_string(ListenedMs() / 1000);
+        ListeningEnds(THealthEnd::kDeviceGone);
+        err_ << ("dozedodur-check: " + report_.port.name + " went away after " + after +
+                 " s; the report tells what came before\n")
+             << std::flush;
+      } else {
+        // The one telling of it: the port layer leaves it to the check.
+        err_ << ("dozedodur-check: " + report_.port.name + " went away; no report can come from it\n") << std::flush;
+        Finish(kExitDeviceGone);
+      }
+      return;
+    case TLiveResult::kFailed:
+      spinner_.Stop();
+      Finish(ReportOpenFailure(err_, report_.port, result.failure));
+      return;
+  }
+}
+
+void THealthCheck::StartListening(const TLiveResult& proof) {
+  searchTimeout_.Stop();
+  spinner_.Stop();
+  report_.baud = proof.baud;
+  report_.searchMs = proof.ms;
+  report_.proofSentences = proof.sentences;
+  err_ << "NMEA at " << proof.baud << " baud; listening for " << options_.healthFor.count() << " s." << std::endl;
+  counter_.emplace(proof.baud);
+  listenStartMs_ = port::SteadyClock().NowMs();
+  listenEnd_.Start(options_.healthFor);
+  if (liveReport_ || progress_) Refresh();
+}
+
+void THealthCheck::Heard(std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
+  if (finished_) return;
+  // Bytes read as the proof was taken are stamped a moment before it.
+  lastFedMs_ = std::max(lastFedMs_, atMs - listenStartMs_);
+  counter_->Feed(bytes.data(), bytes.size(), lastFedMs_);
+}
+
+std::int64_t THealthCheck::ListenedMs() const {
+  return std::max(lastFedMs_, port::SteadyClock().NowMs() - listenStartMs_);
+}
+
+void THealthCheck::Refresh() {
+  if (finished_) return;
+  if (liveReport_) {
+    report_.figures = counter_->Figures(ListenedMs());
+    report_.assessment = health::Assess(*report_.figures);
+    liveReport_->Draw(HealthReportText(report_));
+  } else {
+    progress_->Draw("listening at " + std::to_string(report_.baud) + " baud: " +
+                    std::to_string(ListenedMs() / 1000) + " s of " + std::to_string(options_.healthFor.count()) +
+                    "; Ctrl+C ends early\n");
+  }
+  refresh_.Start(kRefreshInterval);
+}
+
+void THealthCheck::SearchTimedOut() {
+  if (finished_) return;
+  spinner_.Stop();
+  const double seconds = std::chrono::duration<double>(*options_.timeout).count();
+  if (!listener_.HeardBytes()) {
+    SearchFailed(THealthEnd::kSilent, health::NoBytesFinding());
+    return;
+  }
+  err_ << "dozedodur-check: " << report_.port.name << ": no rate proven within " << seconds << " s (listening at "
+       << listener_.Baud() << " baud)" << std::endl;
+  Finish(kExitNoBaudLine);
+}
+
+void THealthCheck::SearchFailed(THealthEnd end, health::TFinding finding) {
+  spinner_.Stop();
+  if (end == THealthEnd::kSilent) report_.baud = listener_.Baud();  // the rate it stayed on
+  report_.end = end;
+  report_.assessment = {health::TVerdict::kNotWorking, {std::move(finding)}};
+  WriteReport();
+  Finish(HealthExitCode(end, report_.assessment.verdict));
+}
+
+void THealthCheck::ListeningEnds(THealthEnd end) {
+  if (finished_) return;
+  report_.end = end;
+  report_.figures = counter_->Figures(ListenedMs());
+  report_.assessment = health::Assess(*report_.figures);
+  WriteReport();
+  Finish(HealthExitCode(end, report_.assessment.verdict));
+}
+
+void THealthCheck::WriteReport() {
+  if (progress_) progress_->Draw("");
+  if (options_.json)
+    out_ << HealthReportJson(report_) << std::endl;
+  else if (liveReport_)
+    liveReport_->Draw(HealthReportText(report_));
+  else
+    out_ << HealthReportText(report_) << std::flush;
+}
+
+void THealthCheck::Stop(int signal) {
+  if (finished_) return;
+  if (counter_)
+    ListeningEnds(THealthEnd::kStopped);
+  else
+    Finish(kExitSignalBase + signal);
+}
+
+void THealthCheck::Finish(int exitCode) {
+  finished_ = true;
+  exitCode_ = exitCode;
+  searchTimeout_.Stop();
+  listenEnd_.Stop();
+  refresh_.Stop();
+  spinner_.Stop();
+  listener_.Close();
+  loop_.Quit();
+}
+
+}  // namespace console

@@ -1,0 +1,78 @@
+#pragma once
+// The health check of a running receiver (--health) on one port: its rate
+// found as --live finds it, then the check listens at that rate for --for
+// seconds, counting what comes (app/health), and writes the report
+// (HealthReport.h). Nothing is sent.
+//
+// On a terminal the report is drawn from the first second of listening and
+// drawn again in place once a second; otherwise only the final report is
+// written (with --json always). A stop after the rate is found still writes
+// the report of what was heard. While nothing comes, the check wakes only
+// for that one drawing a second.
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+
+#include "app/console/CheckOptions.h"
+#include "app/console/CheckPort.h"
+#include "app/console/ConsoleLoop.h"
+#include "app/console/HealthReport.h"
+#include "app/console/LiveListener.h"
+#include "app/console/ScreenRegion.h"
+#include "app/console/Spinner.h"
+#include "app/health/HealthCounter.h"
+
+namespace console {
+
+class THealthCheck {
+public:
+  // Nothing opens yet. out (on outFile) gets the report, err (on errFile)
+  // the rest; each is drawn on in place only when it shows on a terminal.
+  THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+               std::FILE* outFile, std::ostream& err, std::FILE* errFile);
+  ~THealthCheck();
+  THealthCheck(const THealthCheck&) = delete;
+  THealthCheck& operator=(const THealthCheck&) = delete;
+
+  // Opens the port and runs the loop until the report; returns the exit
+  // code.
+  int Run();
+  // On the loop's thread: a request to stop by the given signal.
+  void Stop(int signal);
+
+private:
+  void ResultArrived(const TLiveResult& result);
+  void StartListening(const TLiveResult& proof);
+  void Heard(std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
+  void Refresh();
+  void SearchTimedOut();
+  void SearchFailed(THealthEnd end, health::TFinding finding);
+  void ListeningEnds(THealthEnd end);
+  void WriteReport();
+  std::int64_t ListenedMs() const;
+  void Finish(int exitCode);
+
+  TConsoleLoop& loop_;
+  TCheckOptions options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  // Drawn in place: the report on a terminal, or else the progress on
+  // standard error when that is one.
+  std::optional<TScreenRegion> liveReport_;
+  std::optional<TScreenRegion> progress_;
+  TLiveListener listener_;
+  TSpinner spinner_;
+  TLoopTimer searchTimeout_;
+  TLoopTimer listenEnd_;
+  TLoopTimer refresh_;
+
+  std::optional<health::THealthCounter> counter_;  // from the proof on
+  std::int64_t listenStartMs_ = 0;
+  std::int64_t lastFedMs_ = 0;
+  THealthReport report_;
+  bool finished_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,260 @@
+#include "app/console/HealthReport.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <sstream>
+
+#include "app/console/CheckOptions.h"
+#include "app/console/JsonText.h"
+
+namespace console {
+
+namespace {
+
+using health::TDistinctCount;
+using health::THealthFigures;
+
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string Seconds(std::int64_t ms) { return Fixed(static_cast<double>(ms) / 1000.0, 1) + " s"; }
+std::string WholeSeconds(std::int64_t ms) { return std::to_string(ms / 1000) + " s"; }
+std::string Percent(double share, int decimals) { return Fixed(share * 100.0, decimals) + "%"; }
+
+std::string Count(const TDistinctCount& distinct) {
+  return std::to_string(distinct.count) + (distinct.more ? "+" : "");
+}
+
+std::string Mmsi(std::uint32_t mmsi) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%09" PRIu32, mmsi);
+  return text;
+}
+
+const char* VerdictCode(health::TVerdict verdict) {
+  switch (verdict) {
+    case health::TVerdict::kWorking: return "working";
+    case health::TVerdict::kWorkingWithFindings: return "working-with-findings";
+    case health::TVerdict::kNotWorking: return "not-working";
+    case health::TVerdict::kNotEnoughYet: return "not-enough-yet";
+  }
+  return "";
+}
+
+const char* EndCode(THealthEnd end) {
+  switch (end) {
+    case THealthEnd::kListening: return "listening";
+    case THealthEnd::kTimeUp: return "time-up";
+    case THealthEnd::kStopped: return "stopped";
+    case THealthEnd::kDeviceGone: return "device-gone";
+    case THealthEnd::kSilent: return "silent";
+    case THealthEnd::kNoNmea: return "no-nmea";
+  }
+  return "";
+}
+
+// The first line: the port, and how long was listened to.
+std::string Heading(const THealthReport& report) {
+  std::string text = Named(report.port) + ": ";
+  const std::int64_t listened = report.figures ? report.figures->listenedMs : 0;
+  const std::string length = WholeSeconds(listened) + " of " + WholeSeconds(report.forMs);
+  switch (report.end) {
+    case THealthEnd::kListening: return text + "listening, " + length + "; Ctrl+C ends early";
+    case THealthEnd::kTimeUp: return text + "listened " + length;
+    case THealthEnd::kStopped: return text + "listened " + length + ", stopped early";
+    case THealthEnd::kDeviceGone: return text + "listened " + length + ", then the device went away";
+    case THealthEnd::kSilent: return text + "not a byte came";
+    case THealthEnd::kNoNmea: return text + "no NMEA at any rate tried";
+  }
+  return text;
+}
+
+class TTextReport {
+public:
+  void Section(const char* name) { out_ << name << '\n'; }
+  void Row(const char* label, const std::string& value) {
+    out_ << "  " << label << std::string(label_width - std::string(label).size(), ' ') << value << '\n';
+  }
+  void Line(const std::string& text) { out_ << text << '\n'; }
+  std::string Text() const { return out_.str(); }
+
+private:
+  static constexpr std::size_t label_width = 20;
+  std::ostringstream out_;
+};
+
+void LineRows(TTextReport& text, const THealthReport& report) {
+  text.Section("Line");
+  if (report.end == THealthEnd::kSilent) {
+    text.Row("rate", "none found: not a byte came at " + std::to_string(report.baud) + " baud");
+    return;
+  }
+  if (report.end == THealthEnd::kNoNmea) {
+    text.Row("rate", "none found: bytes, but no NMEA at " + RateList(report.rates) + " baud");
+    return;
+  }
+  text.Row("rate", std::to_string(report.baud) + " baud, found by listening in " + Seconds(report.searchMs) + " (" +
+                       std::to_string(report.proofSentences) + " sentences)");
+  const THealthFigures& f = *report.figures;
+  text.Row("bytes a second", Fixed(f.BytesPerSecond(), 0) + ", the line " + Percent(f.LineFullness(), 0) + " full");
+  text.Row("sentences a minute", Fixed(f.SentencesPerMinute(), 1) + " whole");
+  text.Row("bad checksums", std::to_string(f.line.badChecksums) + " (" + Percent(f.BadChecksumShare(), 1) + ")");
+  text.Row("outside sentences", std::to_string(f.line.bytesOutsideSentences) + " bytes");
+  text.Row("lines too long", std::to_string(f.line.overlongLines));
+  text.Row("longest silence", Seconds(f.line.longestSilenceMs));
+}
+
+void AisRows(TTextReport& text, const health::TAisFigures& ais, double messagesPerMinute) {
+  text.Section("AIS");
+  text.Row("messages a minute", Fixed(messagesPerMinute, 1) + " (" + std::to_string(ais.wholeMessages) +
+                                    " whole messages, after joining)");
+  std::string types;
+  for (std::size_t type = 1; type < ais.byType.size(); ++type)
+    if (ais.byType[type] > 0)
+      types += (types.empty() ? "" : ", ") + std::to_string(type) + ": " + std::to_string(ais.byType[type]);
+  if (ais.byType[0] > 0) types += (types.empty() ? "" : ", ") + std::string("other: ") + std::to_string(ais.byType[0]);
+  text.Row("by type", types.empty() ? "none" : types);
+  text.Row("by channel", "A: " + std::to_string(ais.channelA) + ", B: " + std::to_string(ais.channelB) +
+                             " sentences");
+  text.Row("fields out of range", std::to_string(ais.badFields) + " sentences");
+  text.Row("incomplete", std::to_string(ais.incomplete) + " of " + std::to_string(ais.multiPart + ais.incomplete) +
+                             " multi-part messages");
+  text.Row("ships (MMSIs)", "class A " + Count(ais.classA) + ", class B " + Count(ais.classB) + ", SAR aircraft " +
+                                Count(ais.searchAndRescue));
+  text.Row("stations", "base stations " + Count(ais.baseStations) + ", aids to navigation " + Count(ais.aids));
+  text.Row("distress beacons", "SART " + Count(ais.sart) + ", MOB " + Count(ais.mob) + ", EPIRB " + Count(ais.epirb));
+  if (ais.ownShipMmsi)
+    text.Row("own ship", "MMSI " + Mmsi(*ais.ownShipMmsi) + " (" + std::to_string(ais.ownShipSentences) +
+                             " sentences)");
+  else
+    text.Row("own ship", ais.ownShipSentences > 0 ? std::to_string(ais.ownShipSentences) + " sentences, no MMSI yet"
+                                                  : std::string("none heard"));
+}
+
+void GpsRows(TTextReport& text, const health::TGpsFigures& gps) {
+  text.Section("GPS");
+  std::string talkers;
+  for (const std::string& talker : gps.talkers) talkers += (talkers.empty() ? "" : ", ") + talker;
+  text.Row("talkers", talkers.empty() ? "none" : talkers);
+  text.Row("RMC status", !gps.rmcStatus          ? std::string("none heard")
+                         : *gps.rmcStatus == 'A' ? std::string("A (valid fix)")
+                                                 : std::string(1, *gps.rmcStatus) + " (no fix)");
+  if (gps.ggaQuality) {
+    std::string gga = "quality " + std::to_string(*gps.ggaQuality);
+    if (gps.satellites) gga += ", " + std::to_string(*gps.satellites) + " satellites";
+    if (gps.hdop) gga += ", HDOP " + Fixed(*gps.hdop, 1);
+    text.Row("GGA", gga);
+  } else {
+    text.Row("GGA", "none heard");
+  }
+  text.Row("last fix", gps.lastFixAgeMs ? Seconds(*gps.lastFixAgeMs) + " ago" : std::string("none"));
+}
+
+}  // namespace
+
+const char* VerdictText(health::TVerdict verdict) {
+  switch (verdict) {
+    case health::TVerdict::kWorking: return "working";
+    case health::TVerdict::kWorkingWithFindings: return "working, with findings";
+    case health::TVerdict::kNotWorking: return "not working";
+    case health::TVerdict::kNotEnoughYet: return "not enough heard yet to judge";
+  }
+  return "";
+}
+
+std::string HealthReportText(const THealthReport& report) {
+  TTextReport text;
+  text.Line(Heading(report));
+  LineRows(text, report);
+  if (report.figures) {
+    AisRows(text, report.figures->ais, report.figures->MessagesPerMinute());
+    GpsRows(text, report.figures->gps);
+  }
+  text.Line(std::string(report.end == THealthEnd::kListening ? "Verdict so far: " : "Verdict: ") +
+            VerdictText(report.assessment.verdict));
+  for (const health::TFinding& finding : report.assessment.findings) text.Line("  - " + finding.advice);
+  return text.Text();
+}
+
+namespace {
+
+template <typename T>
+std::string OrNull(const std::optional<T>& value) {
+  return value ? std::to_string(*value) : "null";
+}
+
+std::string Distinct(const TDistinctCount& distinct) {
+  return "{\"count\": " + std::to_string(distinct.count) + ", \"more\": " + (distinct.more ? "true" : "false") + "}";
+}
+
+std::string LineJson(const THealthFigures& f) {
+  return "{\"bytes\": " + std::to_string(f.line.bytes) + ", \"bytes_per_second\": " + Fixed(f.BytesPerSecond(), 1) +
+         ", \"fullness\": " + Fixed(f.LineFullness(), 3) + ", \"sentences\": " + std::to_string(f.line.sentences) +
+         ", \"sentences_per_minute\": " + Fixed(f.SentencesPerMinute(), 1) +
+         ", \"bad_checksums\": " + std::to_string(f.line.badChecksums) +
+         ", \"bad_checksum_share\": " + Fixed(f.BadChecksumShare(), 4) +
+         ", \"bytes_outside_sentences\": " + std::to_string(f.line.bytesOutsideSentences) +
+         ", \"overlong_lines\": " + std::to_string(f.line.overlongLines) +
+         ", \"longest_silence_ms\": " + std::to_string(f.line.longestSilenceMs) + "}";
+}
+
+std::string AisJson(const health::TAisFigures& ais, double messagesPerMinute) {
+  std::string byType;
+  for (std::size_t type = 1; type < ais.byType.size(); ++type)
+    if (ais.byType[type] > 0)
+      byType += (byType.empty() ? "\"" : ", \"") + std::to_string(type) + "\": " + std::to_string(ais.byType[type]);
+  return "{\"sentences\": " + std::to_string(ais.sentences) + ", \"bad_fields\": " + std::to_string(ais.badFields) +
+         ", \"messages\": " + std::to_string(ais.wholeMessages) +
+         ", \"messages_per_minute\": " + Fixed(messagesPerMinute, 1) + ", \"by_type\": {" + byType +
+         "}, \"other_types\": " + std::to_string(ais.byType[0]) + ", \"channel_a\": " + std::to_string(ais.channelA) +
+         ", \"channel_b\": " + std::to_string(ais.channelB) + ", \"multi_part\": " + std::to_string(ais.multiPart) +
+         ", \"incomplete\": " + std::to_string(ais.incomplete) + ", \"mmsis\": {\"class_a\": " +
+         Distinct(ais.classA) + ", \"class_b\": " + Distinct(ais.classB) +
+         ", \"base_stations\": " + Distinct(ais.baseStations) + ", \"aids\": " + Distinct(ais.aids) +
+         ", \"sar_aircraft\": " + Distinct(ais.searchAndRescue) + ", \"sart\": " + Distinct(ais.sart) +
+         ", \"mob\": " + Distinct(ais.mob) + ", \"epirb\": " + Distinct(ais.epirb) +
+         "}, \"own_ship\": {\"sentences\": " + std::to_string(ais.ownShipSentences) +
+         ", \"mmsi\": " + (ais.ownShipMmsi ? JsonString(Mmsi(*ais.ownShipMmsi)) : std::string("null")) +
+         "}, \"last_message_age_ms\": " + OrNull(ais.lastMessageAgeMs) +
+         ", \"last_shore_station_age_ms\": " + OrNull(ais.lastShoreStationAgeMs) + "}";
+}
+
+std::string GpsJson(const health::TGpsFigures& gps) {
+  std::string talkers;
+  for (const std::string& talker : gps.talkers) talkers += (talkers.empty() ? "" : ", ") + JsonString(talker);
+  return "{\"any_sentence\": " + std::string(gps.anyGpsSentence ? "true" : "false") + ", \"talkers\": [" + talkers +
+         "], \"rmc_status\": " + (gps.rmcStatus ? JsonString(std::string(1, *gps.rmcStatus)) : std::string("null")) +
+         ", \"gga_quality\": " + OrNull(gps.ggaQuality) + ", \"satellites\": " + OrNull(gps.satellites) +
+         ", \"hdop\": " + (gps.hdop ? Fixed(*gps.hdop, 1) : std::string("null")) +
+         ", \"last_fix_age_ms\": " + OrNull(gps.lastFixAgeMs) + "}";
+}
+
+}  // namespace
+
+std::string HealthReportJson(const THealthReport& report) {
+  std::string json = "{\"port\": " + JsonString(report.port.name) + ", \"device\": " + JsonString(report.port.device) +
+                     ", \"baud\": " + (report.figures ? std::to_string(report.baud) : std::string("null")) +
+                     ", \"search_ms\": " + std::to_string(report.searchMs) +
+                     ", \"for_ms\": " + std::to_string(report.forMs) +
+                     ", \"listened_ms\": " + std::to_string(report.figures ? report.figures->listenedMs : 0) +
+                     ", \"ended\": " + JsonString(EndCode(report.end));
+  if (report.figures)
+    json += ", \"line\": " + LineJson(*report.figures) + ", \"ais\": " +
+            AisJson(report.figures->ais, report.figures->MessagesPerMinute()) +
+            ", \"gps\": " + GpsJson(report.figures->gps);
+  json += ", \"verdict\": " + JsonString(VerdictCode(report.assessment.verdict)) +
+          ", \"verdict_text\": " + JsonString(VerdictText(report.assessment.verdict)) + ", \"findings\": [";
+  const char* separator = "";
+  for (const health::TFinding& finding : report.assessment.findings) {
+    json += separator;
+    json += "{\"code\": " + JsonString(finding.code) + ", \"fault\": " + (finding.fault ? "true" : "false") +
+            ", \"advice\": " + JsonString(finding.advice) + "}";
+    separator = ", ";
+  }
+  return json + "]}";
+}
+
+}  // namespace console

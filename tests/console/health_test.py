@@ -1,0 +1,195 @@
+"""dozedodur-check --health as an installer runs it, against the receiver
+simulator's installations on pseudo-terminals. The installations run side by
+side: the longest, a dead antenna judged over the 180 s that silence needs,
+sets the wall time (about 3 minutes).
+
+  verdicts          working (0), a finding (10), a dead antenna (11), too
+                    short to judge (12), a silent line (8, its advice in the
+                    report); --json gives one object and nothing else
+  stopped early     Ctrl+C while listening: the report of what was heard,
+                    saying how long that was; the same when the device goes
+  on a terminal     the report drawn from the first second and again in
+                    place; into a pipe only the final report
+  command line      --for's range and what --health goes with
+
+Usage: health_test.py CHECK SIMULATOR [unittest options]
+"""
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+import check_test
+from check_test import WAIT, Check, Pty, Simulator, wait_for
+
+HEADING = re.compile(r"^COM1 \((/dev/\S+)\): listened (\d+) s of (\d+) s")
+
+
+def report_heading(check):
+    """The final report's first line, parsed; the report is all of stdout."""
+    match = HEADING.match(check.out[0]) if check.out else None
+    if not match:
+        raise AssertionError(f"no report heading on standard output: {check.out}")
+    return match
+
+
+class HealthCheckTest(unittest.TestCase):
+    def setUp(self):
+        self.cleanups = []
+
+    def tearDown(self):
+        for cleanup in reversed(self.cleanups):
+            cleanup()
+
+    def installation(self, *faults, own_ship=False):
+        options = ["--running", "38400", "--traffic"]
+        for fault in faults:
+            options += ["--fault", fault]
+        if own_ship:
+            options.append("--own-ship")
+        sim = Simulator(*options)
+        self.cleanups.append(sim.stop)
+        return sim
+
+    def check(self, sim_path, *args):
+        check = Check("--health", *args, ports=f"COM1={sim_path}")
+        self.cleanups.append(check.kill)
+        return check
+
+    def test_verdicts_of_installations(self):
+        # (name, faults, --for, --json, exit code, verdict, finding codes)
+        cases = [
+            ("working", [], 10, True, 0, "working", set()),
+            ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings", {"gps-no-fix"}),
+            ("dead antenna", ["dead-antenna"], 180, True, 11, "not working", {"no-ais"}),
+            ("too short to judge", ["dead-antenna"], 10, False, 12, "not enough heard yet to judge",
+             {"not-enough-yet"}),
+        ]
+        runs = []
+        for name, faults, seconds, as_json, *expected in cases:
+            sim = self.installation(*faults, own_ship=name == "working")
+            args = ["--for", str(seconds)] + (["--json"] if as_json else [])
+            runs.append((name, sim, seconds, as_json, expected, self.check(sim.path, *args)))
+        quiet = Pty()
+        self.cleanups.append(quiet.close)
+        silent = self.check(quiet.path)
+
+        with self.subTest("a silent line"):
+            self.assertEqual(silent.end(), 8, silent.stderr_text())
+            self.assertIn("Not a byte came: check that the receiver is on", "\n".join(silent.out))
+            self.assertIn("Verdict: not working", silent.out)
+
+        for name, sim, seconds, as_json, (code, verdict, findings), check in runs:
+            with self.subTest(name):
+                self.assertEqual(check.end(timeout=seconds + 2 * WAIT), code, check.stderr_text())
+                if as_json:
+                    self.assertEqual(len(check.out), 1, check.out)  # one object, nothing else
+                    report = json.loads(check.out[0])
+                    self.assertEqual((report["port"], report["device"], report["baud"]), ("COM1", sim.path, 38400))
+                    self.assertEqual((report["ended"], report["for_ms"]), ("time-up", seconds * 1000))
+                    self.assertGreaterEqual(report["listened_ms"], seconds * 1000)
+                    self.assertEqual(report["verdict_text"], verdict)
+                    self.assertEqual({f["code"] for f in report["findings"] if f["fault"]}, findings)
+                    self.assertTrue(all(f["advice"] for f in report["findings"]))
+                    got = report
+                else:
+                    heading = report_heading(check)
+                    self.assertEqual(heading.group(1, 3), (sim.path, str(seconds)))
+                    self.assertIn(f"Verdict: {verdict}", check.out)
+                    advice = [line for line in check.out if line.startswith("  - ")]
+                    self.assertEqual(len(advice), len(findings), check.out)
+                self.assertIn(f"NMEA at 38400 baud; listening for {seconds} s.", check.stderr_text())
+                if name == "working":
+                    self.assertGreater(got["ais"]["messages"], 0)
+                    self.assertIsNotNone(got["ais"]["own_ship"]["mmsi"])
+                    self.assertEqual(got["gps"]["rmc_status"], "A")
+                if name == "dead antenna":
+                    self.assertEqual(got["ais"]["messages"], 0)
+                    self.assertGreater(got["line"]["sentences"], 0)  # the GPS still speaks
+
+    def test_ctrl_c_while_listening_reports_what_was_heard(self):
+        sim = self.installation()
+        for as_json in (False, True):
+            with self.subTest(json=as_json):
+                check = self.check(sim.path, "--for", "600", *(["--json"] if as_json else []))
+                wait_for("the rate to be found", lambda: "listening for 600 s" in check.stderr_text())
+                time.sleep(3)  # some ships heard: a verdict, not "not enough yet"
+                check.process.send_signal(signal.SIGINT)
+                self.assertEqual(check.end(), 0, check.stderr_text())
+                if as_json:
+                    report = json.loads(check.out[0])
+                    self.assertEqual(report["ended"], "stopped")
+                    self.assertLess(report["listened_ms"], 600000)
+                else:
+                    self.assertRegex(check.out[0], r"listened \d+ s of 600 s, stopped early$")
+                self.assertTrue(check_test.port_is_free(sim.path))
+
+    def test_device_gone_while_listening_reports_what_came_before(self):
+        sim = self.installation()
+        check = self.check(sim.path, "--for", "600")
+        wait_for("the rate to be found", lambda: "listening for 600 s" in check.stderr_text())
+        time.sleep(2)  # something heard
+        sim.stop()  # its pseudo-terminal goes, as an adapter unplugged
+        self.assertEqual(check.end(), 7, check.stderr_text())
+        self.assertRegex(check.out[0], r"listened \d+ s of 600 s, then the device went away$")
+        self.assertIn("Verdict: working", check.out)
+        self.assertIn("COM1 went away after", check.stderr_text())
+
+    def test_on_a_terminal_the_report_is_drawn_again_in_place(self):
+        sim = self.installation()
+        env = dict(os.environ, DOZEDODUR_PORTS=f"COM1={sim.path}")
+        # script(1) gives the check a terminal for both its outputs.
+        run = subprocess.run(["script", "-qec", f"{check_test.CHECK} --health --for 10", "/dev/null"], env=env,
+                             capture_output=True, timeout=10 + 2 * WAIT)
+        screen = run.stdout.decode()
+        self.assertEqual(run.returncode, 0, screen)
+        drawn = re.findall(r"listening, (\d+) s of 10 s; Ctrl\+C ends early", screen)
+        self.assertGreaterEqual(len(drawn), 5, screen)  # about one a second
+        self.assertEqual(drawn[0], "0")
+        # Each drawing after the first goes back up over the last and erases it.
+        rows = screen.split("listening, ")[1].count("\n")
+        self.assertIn(f"\x1b[{rows}A\x1b[J", screen)
+        self.assertIn("listened 10 s of 10 s", screen)
+
+        piped = self.check(sim.path, "--for", "10")
+        self.assertEqual(piped.end(timeout=10 + 2 * WAIT), 0, piped.stderr_text())
+        report_heading(piped)
+        self.assertEqual(sum("listened" in line for line in piped.out), 1)
+        self.assertFalse(any("\x1b" in line for line in piped.out + piped.err))
+
+    def test_command_line(self):
+        cases = [
+            (["--health", "--for", "9"], '--for takes whole seconds from 10 to 3600, not "9"'),
+            (["--health", "--for", "3601"], "--for takes whole seconds from 10 to 3600"),
+            (["--health", "--for", "1.5"], "--for takes whole seconds"),
+            (["--for", "60"], "--for goes with --health"),
+            (["--health", "--live"], "--live and --health are two checks"),
+            (["--health", "--watch"], "--watch goes without --health"),
+            (["--health", "--port", "all"], "--health listens on one port"),
+            (["--list", "--health"], "--list goes with --json only"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                check = Check(*args)
+                self.cleanups.append(check.kill)
+                self.assertEqual(check.end(), 2)
+                self.assertIn(message, check.stderr_text())
+                self.assertEqual(check.out, [])
+
+        listed = Check("--help")
+        self.cleanups.append(listed.kill)
+        self.assertEqual(listed.end(), 0)
+        codes = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(listed.out), re.MULTILINE)}
+        self.assertTrue({8, 9, 10, 11, 12} <= codes, f"--help lists {sorted(codes)}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    check_test.CHECK, check_test.SIMULATOR = sys.argv[1:3]
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)
