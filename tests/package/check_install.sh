@@ -87,10 +87,18 @@ both)
   # shellcheck disable=SC2086
   apt_install $debs
   expect_version
-  start_simulator "$simulator" "$work"
+  # A simulator of its own for each power-up, as for any first check: a
+  # second check on the same pseudo-terminal has been seen to miss the
+  # power-up line now and then.
   for rate in 4800 38400; do
-    expect_verdict "$work" "the installed dozedodur-check" "$rate" inside env DOZEDODUR_PORTS="COM1=$device" \
+    mkdir "$work/$rate"
+    start_simulator "$simulator" "$work/$rate"
+    expect_verdict "$work/$rate" "the installed dozedodur-check" "$rate" inside env DOZEDODUR_PORTS="COM1=$device" \
       DOZEDODUR_LOCK_DIR=/tmp dozedodur-check --port COM1 --timeout 60
+    exec 3>&-
+    kill "$simulator_pid"
+    wait "$simulator_pid" || true
+    simulator_pid=""
     echo "install: a $rate-baud verdict" >&2
   done
   # The window: its box said on standard error once it is up, and SIGTERM

@@ -7,8 +7,7 @@
 #                                      runs COMMAND (a check listening on the
 #                                      simulator), powers the receiver up as
 #                                      a RATE one (4800 or 38400) and fails
-#                                      unless COMMAND ends with that verdict;
-#                                      the receiver is off again after
+#                                      unless COMMAND ends with that verdict
 start_simulator() {
   mkfifo "$2/keys"
   "$1" --link "$2/COM1" --on-time 1 <"$2/keys" >/dev/null 2>&1 &
@@ -43,8 +42,6 @@ expect_verdict() {
   done
   printf "$verdict_key" >&3
   wait "$check_pid" || fail "$verdict_of ended with code $?: $(cat "$verdict_folder/said")"
-  # Off at once, so that a check after this one hears no receiver on.
-  printf 0 >&3
   # A Windows console writes CRLF.
   [ "$(tr -d '\r' <"$verdict_folder/verdict")" = "$verdict_said" ] || fail "$verdict_of said: $(cat "$verdict_folder/verdict")"
 }
