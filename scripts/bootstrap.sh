@@ -21,8 +21,10 @@ HEADLESS_PACKAGES="
   xvfb xauth xdotool at-spi2-core python3-pyatspi dbus-x11 imagemagick python3
 "
 
-# The test command alone (and scripts/measure-first-run.sh: debootstrap). Add
-# a test's packages here, under what needs them.
+# The test command alone (and scripts/measure-first-run.sh: debootstrap; the
+# package checks' minimal Debian systems: mmdebstrap, and arch-test, with
+# which it tells that ARM programs run). Add a test's packages here, under
+# what needs them.
 TEST_PACKAGES="
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
@@ -31,6 +33,7 @@ TEST_PACKAGES="
   g++-mingw-w64-x86-64-posix wine64 wine fonts-wine
   wixl msitools
   debootstrap
+  mmdebstrap arch-test
 "
 # Cross-building for the Raspberry Pi: Debian's cross compilers, the
 # target's libraries installed beside ours, and qemu-user for its tests.

@@ -1,13 +1,20 @@
 #include "app/platform/MessageBox.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/ScreenCursor.h"
 
 namespace platform {
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="dozedodur.boxes.debug=true"): each
+// box on standard error once it is up, for a check with no screen to read it
+// from, such as the package checks on the offscreen platform.
+Q_LOGGING_CATEGORY(boxesShown, "dozedodur.boxes", QtWarningMsg)
 
 QString Caption(TMessageKind kind) {
   switch (kind) {
@@ -37,6 +44,9 @@ void ShowMessageBox(TMessageKind kind, const std::string& text) {
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
+  QTimer::singleShot(0, &box, [&box] {
+    qCDebug(boxesShown).noquote() << "shown:" << box.windowTitle() + ":" << box.text().section('\n', 0, 0);
+  });
   box.exec();
 }
 

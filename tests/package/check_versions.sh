@@ -1,16 +1,18 @@
 #!/bin/sh
 # Fails when any version that the packages carry differs from the CMake
-# project's: the Debian package's field and file name, the MSI's product
-# version and file name, the zip's file name, and the version resources
-# (numbers and texts) of both Windows programs in the MSI. The programs'
-# own --version is checked where they run: check_package.sh (Linux) and
-# check_windows_package.sh (under Wine).
-# Usage: check_versions.sh CMAKE_BUILD_DIR PACKAGE.deb PACKAGE.msi PACKAGE.zip
+# project's: each Debian package's field and file name (the project's
+# version with the Debian release it was built on, ~deb12 or ~deb13), the
+# MSI's product version and file name, the zip's file name, and the version
+# resources (numbers and texts) of both Windows programs in the MSI. The
+# programs' own --version is checked where they run: check_package.sh and
+# check_install.sh (Linux) and check_windows_package.sh (under Wine).
+# Usage: check_versions.sh CMAKE_BUILD_DIR PACKAGE.msi PACKAGE.zip PACKAGE.deb...
 set -eu
 build=$1
-deb=$2
-msi=$3
-zip=$4
+msi=$2
+zip=$3
+shift 3
+[ "$#" -gt 0 ] || fail "no Debian package given"
 fail() { echo "versions: FAILED: $*" >&2; exit 1; }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -24,8 +26,11 @@ msiextract -C "$work" "$msi" >/dev/null
 
 {
   echo "the CMake project	$version"
-  echo "the .deb's Version field	$(dpkg-deb -f "$deb" Version)"
-  echo "the .deb's file name	$(basename "$deb" | sed -n 's/^doze-dodur_\([^_]*\)_[^_]*\.deb$/\1/p')"
+  # The release suffix is taken off the versions; what it must be: ~deb12 or ~deb13.
+  for deb in "$@"; do
+    echo "$(basename "$deb")'s Version field	$(dpkg-deb -f "$deb" Version | sed -n 's/~deb1[23]$//p')"
+    echo "$(basename "$deb")'s file name	$(basename "$deb" | sed -n 's/^[a-z-]*_\([^_]*\)~deb1[23]_[^_]*\.deb$/\1/p')"
+  done
   echo "the MSI's ProductVersion	$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion	//p')"
   echo "the MSI's file name	$(basename "$msi" | sed -n 's/^doze-dodur_\(.*\)_x64\.msi$/\1/p')"
   echo "the zip's file name	$(basename "$zip" | sed -n 's/^doze-dodur_\(.*\)_x64\.zip$/\1/p')"

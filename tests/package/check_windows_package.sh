@@ -147,7 +147,7 @@ sed -n 's/^  \([0-9][0-9]*\)  .*/\1/p' "$readme" >"$work/readme-codes"
   fail "README.txt lists exit codes $(tr '\n' ' ' <"$work/readme-codes"), --help $(tr '\n' ' ' <"$work/help-codes")"
 start_simulator "$simulator" "$work"
 "$here/../win32/com-port.sh" map "$work" 1 "$device"
-expect_4800_verdict "$work" "the installed dozedodur-check.exe" "$wine_test" exec "$work" "$check" --port COM1 --timeout 60
+expect_verdict "$work" "the installed dozedodur-check.exe" 4800 "$wine_test" exec "$work" "$check" --port COM1 --timeout 60
 "$here/../win32/com-port.sh" unmap "$work" 1
 
 echo "== the zip's .cmd starts the check beside it, wherever the zip was unpacked"

@@ -1,12 +1,13 @@
-# Sourced by the package checks: one power-up of a 4800-baud receiver, from
-# the receiver simulator on a pseudo-terminal whose keys come through a FIFO,
-# judged by a packaged console check. The caller defines fail, and ends
-# $simulator_pid and closes descriptor 3 when it ends.
+# Sourced by the package checks: power-ups of a receiver, from the receiver
+# simulator on a pseudo-terminal whose keys come through a FIFO, judged by a
+# packaged console check. The caller defines fail, and ends $simulator_pid
+# and closes descriptor 3 when it ends.
 #   start_simulator SIMULATOR FOLDER   sets $device, the simulator's terminal
-#   expect_4800_verdict FOLDER WHAT COMMAND...
+#   expect_verdict FOLDER WHAT RATE COMMAND...
 #                                      runs COMMAND (a check listening on the
-#                                      simulator) and fails unless it ends
-#                                      with a 4800-baud verdict
+#                                      simulator), powers the receiver up as
+#                                      a RATE one (4800 or 38400) and fails
+#                                      unless COMMAND ends with that verdict
 start_simulator() {
   mkfifo "$2/keys"
   "$1" --link "$2/COM1" --on-time 1 <"$2/keys" >/dev/null 2>&1 &
@@ -21,11 +22,16 @@ start_simulator() {
   device=$(readlink "$2/COM1")
 }
 
-expect_4800_verdict() {
+expect_verdict() {
   # No local variables in sh: names that the checks do not use.
   verdict_folder=$1
   verdict_of=$2
-  shift 2
+  case "$3" in
+    4800) verdict_key=4 verdict_said="Baud-Rate = 4.800 bd" ;;
+    38400) verdict_key=3 verdict_said="Baud-Rate = 38.400 bd" ;;
+    *) fail "no receiver sends at $3 baud" ;;
+  esac
+  shift 3
   "$@" >"$verdict_folder/verdict" 2>"$verdict_folder/said" &
   check_pid=$!
   tries=0
@@ -34,8 +40,8 @@ expect_4800_verdict() {
     [ "$tries" -le 600 ] || fail "$verdict_of did not start listening: $(cat "$verdict_folder/said")"
     sleep 0.1
   done
-  printf 4 >&3
+  printf "$verdict_key" >&3
   wait "$check_pid" || fail "$verdict_of ended with code $?: $(cat "$verdict_folder/said")"
   # A Windows console writes CRLF.
-  [ "$(tr -d '\r' <"$verdict_folder/verdict")" = "Baud-Rate = 4.800 bd" ] || fail "$verdict_of said: $(cat "$verdict_folder/verdict")"
+  [ "$(tr -d '\r' <"$verdict_folder/verdict")" = "$verdict_said" ] || fail "$verdict_of said: $(cat "$verdict_folder/verdict")"
 }
