@@ -8,32 +8,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "app/health/HealthCounter.h"
+#include "tests/sentences/CaptureStream.h"
 
 namespace {
 
-// The recording's lines without its '#' header, each ending in CR LF.
-std::string Recording(const char* file) {
-  std::ifstream in(std::string(DD_CAPTURES_DIR) + "/" + file);
-  if (!in) throw std::runtime_error(std::string("cannot read ") + file);
-  std::string stream;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    stream += line + "\r\n";
-  }
-  return stream;
-}
+using sentences::CaptureStream;
 
 // About 4 MB: mostly AIS, as a receiver in a busy area sends, with a GPS's
 // sentences and proprietary lines between.
 std::string MixedStream() {
-  const std::string ais = Recording("ais-raw-messages.log") + Recording("ais-18-27.log");
-  const std::string gps = Recording("bu353-glonass.log") + Recording("gpsdf.log").substr(0, 8000);
+  const std::string ais = CaptureStream("ais-raw-messages.log") + CaptureStream("ais-18-27.log");
+  const std::string gps = CaptureStream("bu353-glonass.log") + CaptureStream("gpsdf.log").substr(0, 8000);
   std::string stream;
   while (stream.size() < (4u << 20)) stream += ais + ais + ais + gps.substr(stream.size() % gps.size() / 2, 2000);
   return stream;

@@ -3,32 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/sentences/SentenceReader.h"
+#include "tests/sentences/CaptureStream.h"
 
 namespace sentences {
 namespace {
 
-// The recording's lines without its '#' header, each ending in CR LF.
-std::string Stream(const std::string& file) {
-  std::ifstream in(std::string(DD_CAPTURES_DIR) + "/" + file);
-  EXPECT_TRUE(in) << file;
-  std::string stream;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    stream += line + "\r\n";
-  }
-  return stream;
-}
-
 TEST(CaptureReplay, EveryRecordingProvesItsRateFromAnyStart) {
   for (const char* file : {"ais-18-27.log", "blumax-gps009.log", "bu353-glonass.log", "ch-4711.log", "gpsdf.log",
                            "haicom-305N.log"}) {
-    const std::string stream = Stream(file);
+    const std::string stream = CaptureStream(file);
     ASSERT_GT(stream.size(), 1000u) << file;
     // Joining at every byte of the first lines, cut lines included.
     for (std::size_t start = 0; start < 400; ++start) {
