@@ -11,6 +11,8 @@ test run side by side.
                     saying how long that was; the same when the device goes
   on a terminal     the report drawn from the first second and again in
                     place; into a pipe only the final report
+  a recording       a real receiver's AIS lines replayed at 38400 baud: the
+                    counts that its README gives
   command line      --for's range and what --health goes with
 
 Usage: health_test.py CHECK SIMULATOR [unittest options]
@@ -27,6 +29,8 @@ import unittest
 import check_test
 from check_test import WAIT, Check, Pty, Simulator, wait_for
 
+RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sentences", "captures",
+                         "ais-raw-messages.log")
 HEADING = re.compile(r"^COM1 \((/dev/\S+)\): listened (\d+) s of (\d+) s")
 
 
@@ -161,6 +165,36 @@ class HealthCheckTest(HealthFixture):
         report_heading(piped)
         self.assertEqual(sum("listened" in line for line in piped.out), 1)
         self.assertFalse(any("\x1b" in line for line in piped.out + piped.err))
+
+    def test_a_real_receivers_recording_gives_its_counts(self):
+        line = Pty()
+        self.cleanups.append(line.close)
+        check = self.check(line.path, "--rates", "38400", "--for", "10", "--json")
+        # GPS sentences prove the rate; the recording comes once listening has begun.
+        wait_for("the check to open the port", lambda: check_test.port_is_free(line.path) is False)
+        rmc = "GPRMC,120000,A,5130.000,N,00010.000,W,0.0,0.0,010126,,,A"
+        checksum = 0
+        for c in rmc:
+            checksum ^= ord(c)
+        time.sleep(0.5)  # bytes at once after opening could be an adapter's old ones: no evidence
+        for _ in range(3):
+            os.write(line.master, f"${rmc}*{checksum:02X}\r\n".encode())
+            time.sleep(0.2)
+        wait_for("the rate to be found", lambda: "listening for 10 s" in check.stderr_text())
+        with open(RECORDING, encoding="ascii") as recording:
+            sentences = [text.strip() for text in recording if text.startswith("!")]
+        for sentence in sentences:  # paced as the line carries them
+            os.write(line.master, f"{sentence}\r\n".encode())
+            time.sleep((len(sentence) + 2) * 10 / 38400)
+        self.assertEqual(check.end(timeout=10 + 2 * WAIT), 0, check.stderr_text())
+        report = json.loads(check.out[0])
+        ais = report["ais"]
+        self.assertEqual((report["baud"], report["line"]["bad_checksums"]), (38400, 0))
+        self.assertEqual((ais["sentences"], ais["channel_a"], ais["channel_b"]), (114, 50, 64))
+        self.assertEqual((ais["messages"], ais["multi_part"], ais["incomplete"]), (109, 5, 0))
+        self.assertEqual(ais["by_type"], {"1": 75, "3": 12, "4": 5, "5": 5, "18": 4, "21": 6, "24": 2})
+        kinds = {kind: ais["mmsis"][kind]["count"] for kind in ("class_a", "class_b", "base_stations", "aids")}
+        self.assertEqual(kinds, {"class_a": 39, "class_b": 4, "base_stations": 1, "aids": 6})
 
     def test_command_line(self):
         cases = [
