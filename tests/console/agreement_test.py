@@ -69,16 +69,23 @@ def help_text(name, words):
     usage = words.split("\n\n", 1)[0]
     options = [OPTION.match(line.strip()).group(0)
                for line in section(words, "Options:", r"\S").splitlines() if re.match(r"^  --", line)]
+    codes = indented_codes(section(words, "Exit codes:", r"\S"), r"\d+(?:\+N)?")
+    return Text(name, OPTION.findall(usage), options, codes)
+
+
+def indented_codes(text, code_pattern):
+    """Exit codes listed two spaces in, each with its meaning, which goes on
+    over the indented lines below it."""
     codes = {}
     code = None
-    for line in section(words, "Exit codes:", r"\S").splitlines():
-        start = re.match(r"^  (\d+(?:\+N)?)\s+(.*)", line)
+    for line in text.splitlines():
+        start = re.match(rf"^  ({code_pattern})\s+(.*)", line)
         if start:
             code = start.group(1)
             codes[code] = start.group(2)
         elif code and line.strip():
             codes[code] += " " + line.strip()
-    return Text(name, OPTION.findall(usage), options, codes)
+    return codes
 
 
 def table(markdown, heading):
@@ -147,15 +154,7 @@ def readme_txt(text):
     commands = section(text, "THE CONSOLE CHECK: dozedodur-check.exe", r"[A-Z][A-Z ]+\n")
     options = [o for line in commands.splitlines() if re.match(r"^  dozedodur-check --", line)
                for o in OPTION.findall(re.split(r"\s{2,}", line.strip())[0])]
-    codes = {}
-    code = None
-    for line in section(text, "EXIT CODES OF dozedodur-check", r"[A-Z][A-Z ]+\n").splitlines():
-        start = re.match(r"^  (\d+)\s+(.*)", line)
-        if start:
-            code = start.group(1)
-            codes[code] = start.group(2)
-        elif code and line.strip():
-            codes[code] += " " + line.strip()
+    codes = indented_codes(section(text, "EXIT CODES OF dozedodur-check", r"[A-Z][A-Z ]+\n"), r"\d+")
     return Text("README.txt", [], options, codes)
 
 
