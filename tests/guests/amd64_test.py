@@ -6,6 +6,7 @@ receiver. One boot runs every scenario; each is told as PASS, FAIL or XFAIL
 with its name.
 
 Usage: amd64_test.py BUILD_DIR GUEST_DIR"""
+import contextlib
 import os
 import subprocess
 import sys
@@ -25,10 +26,10 @@ CHECK = f"{BUILD}/app/console/dozedodur-check"
 SIMULATOR = f"{BUILD}/tools/receiver_sim"
 
 
-# The UHCI controller has two root ports: the adapter on the first, the stale
-# adapter on the second (and after it the installation's). Left to choose, QEMU put a hub of its own on a port
-# when both were taken, and an adapter plugged in again behind that hub never
-# reached the guest.
+# The UHCI controller has two root ports: the adapter on the first, the
+# second adapters (the stale one, then the installation's) on the second.
+# Left to choose, QEMU put a hub of its own on a port when both were taken,
+# and an adapter plugged in again behind that hub never reached the guest.
 ADAPTER_PORTS = {"ftdi": "1", "ftdi-stale": "2", "ftdi-installation": "2"}
 
 
@@ -37,30 +38,32 @@ def plug(g, device_id, chardev):
                id=device_id)
 
 
+@contextlib.contextmanager
+def second_adapter(g, sim, name):
+    """sim's line on a second FTDI adapter (ttyUSB1, COM7), plugged in for the
+    scenario and unplugged after it."""
+    g.qmp_call("chardev-add", id=name, backend={"type": "serial", "data": {"device": sim.path}})
+    plug(g, f"ftdi-{name}", name)
+    try:
+        wait_for_device(g, "/dev/ttyUSB1")
+        yield
+    finally:
+        g.qmp_call("device_del", id=f"ftdi-{name}")
+        wait_for_device(g, "/dev/ttyUSB1", present=False)
+
+
 def stale_adapter(g, sim):
     """An adapter that hands 128 bytes from before each switch of rate over
     after it: three --live runs on a running 38400 receiver."""
-    g.qmp_call("chardev-add", id="stale", backend={"type": "serial", "data": {"device": sim.path}})
-    plug(g, "ftdi-stale", "stale")
-    try:
-        wait_for_device(g, "/dev/ttyUSB1")
+    with second_adapter(g, sim, "stale"):
         live(g, CHECK, sim, "COM7", "r", 38400)
-    finally:
-        g.qmp_call("device_del", id="ftdi-stale")
-        wait_for_device(g, "/dev/ttyUSB1", present=False)
 
 
 def installation_adapter(g, sim):
     """A running receiver that hears ships and has a GPS fix, on an FTDI
     adapter: --health judges it working."""
-    g.qmp_call("chardev-add", id="installation", backend={"type": "serial", "data": {"device": sim.path}})
-    plug(g, "ftdi-installation", "installation")
-    try:
-        wait_for_device(g, "/dev/ttyUSB1")
+    with second_adapter(g, sim, "installation"):
         health(g, CHECK, sim, "COM7", "r", 38400)
-    finally:
-        g.qmp_call("device_del", id="ftdi-installation")
-        wait_for_device(g, "/dev/ttyUSB1", present=False)
 
 
 def held(g):
