@@ -1,6 +1,11 @@
 #!/bin/sh
 # Makes a minimal Debian system with mmdebstrap from Debian's registry, once:
-# later calls find it made and only print its path.
+# later calls find it made and only print its path. The systems are kept in
+# a cache outside the checkout, $DOZEDODUR_SYSTEMS_CACHE (default
+# /var/cache/dozedodur-systems), under a name that holds a hash of their
+# recipe (this script, in-system.sh and what is installed), and linked from
+# build/systems/: another checkout or a second run on this machine finds
+# them made, and a changed recipe makes them afresh.
 #   scripts/debian-system.sh base RELEASE ARCH
 #       build/systems/deb<RELEASE>-<ARCH>.tar: the minbase variant (dpkg and
 #       apt, no more), as a tar that each install check unpacks afresh
@@ -25,14 +30,16 @@ esac
 case "$#:$1" in
   3:base)
     case "$3" in amd64 | arm64 | armhf) ;; *) echo "$usage" >&2; exit 2 ;; esac
-    target=build/systems/deb$2-$3.tar
+    name=deb$2-$3
+    suffix=.tar
     architectures=$3
     format=tar
     # apt's lists are kept: each install uses them.
     keep=--skip=cleanup/apt/lists
     include="" ;;
   2:build)
-    target=build/systems/deb$2-build
+    name=deb$2-build
+    suffix=""
     architectures=amd64,arm64,armhf
     format=directory
     keep=""
@@ -44,30 +51,40 @@ case "$#:$1" in
 esac
 # What the system was made from: a change remakes it.
 recipe="$codename $architectures $include"
-if [ -e "$target" ] && [ "$(cat "$target.recipe" 2>/dev/null)" = "$recipe" ]; then
+key=$( (echo "$recipe"; cat scripts/debian-system.sh scripts/in-system.sh) | sha256sum | cut -c1-16)
+cache=${DOZEDODUR_SYSTEMS_CACHE:-/var/cache/dozedodur-systems}
+target=build/systems/$name$suffix
+kept=$cache/$name-$key$suffix
+if [ -e "$kept" ] && [ "$(readlink "$target")" = "$kept" ]; then
   echo "$target"
   exit 0
 fi
 [ "$(id -u)" -eq 0 ] || fail "needs root (mmdebstrap, chroot)"
 command -v mmdebstrap >/dev/null 2>&1 || fail "mmdebstrap is missing (scripts/bootstrap.sh test installs it)"
-
-mkdir -p build/systems
-rm -rf "$target" "$target.recipe" "$target.making"
-log=$target.log
-mirror=http://deb.debian.org/debian
-started=$(date +%s)
-echo "debian-system: making $target (Debian $2, $architectures)" >&2
-# shellcheck disable=SC2086
-if ! ./scripts/in-system.sh --qemu mmdebstrap --mode=root --variant=minbase --architectures="$architectures" \
-  --format="$format" $keep --aptopt='Acquire::Retries "5"' \
-  ${include:+--include="$(echo $include | tr ' ' ,)"} \
-  "$codename" "$target.making" \
-  "deb $mirror $codename main" "deb $mirror $codename-updates main" \
-  "deb http://deb.debian.org/debian-security $codename-security main" >"$log" 2>&1; then
-  rm -rf "$target.making"
-  fail "mmdebstrap failed (all in $log): $(tail -n 5 "$log")"
+mkdir -p build/systems "$cache"
+# One maker at a time for each system: a run that waited finds it made.
+exec 9>"$kept.lock"
+flock 9
+if [ ! -e "$kept" ]; then
+  rm -rf "$kept.making"
+  log=$target.log
+  mirror=http://deb.debian.org/debian
+  started=$(date +%s)
+  echo "debian-system: making $kept (Debian $2, $architectures)" >&2
+  # shellcheck disable=SC2086
+  if ! ./scripts/in-system.sh --qemu mmdebstrap --mode=root --variant=minbase --architectures="$architectures" \
+    --format="$format" $keep --aptopt='Acquire::Retries "5"' \
+    ${include:+--include="$(echo $include | tr ' ' ,)"} \
+    "$codename" "$kept.making" \
+    "deb $mirror $codename main" "deb $mirror $codename-updates main" \
+    "deb http://deb.debian.org/debian-security $codename-security main" >"$log" 2>&1; then
+    rm -rf "$kept.making"
+    fail "mmdebstrap failed (all in $log): $(tail -n 5 "$log")"
+  fi
+  mv "$kept.making" "$kept"
+  echo "debian-system: $kept made in $(($(date +%s) - started)) s, $(du -sh "$kept" | cut -f1)" >&2
 fi
-mv "$target.making" "$target"
-echo "$recipe" >"$target.recipe"
-echo "debian-system: $target made in $(($(date +%s) - started)) s, $(du -sh "$target" | cut -f1)" >&2
+exec 9>&-
+rm -rf "$target"
+ln -s "$kept" "$target"
 echo "$target"

@@ -56,9 +56,9 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir "$root/debs"
 inside() { ./scripts/in-system.sh "$root" "$@"; }
 installed() { inside dpkg-query -W -f '${Package}:${Architecture} ${Version}\n' | sort; }
-# The downloads are shared by the installs of one release and architecture,
-# which run one after another.
-archives=$PWD/build/systems/deb$release-$arch.archives
+# The downloads are kept beside the system (in the systems' cache) for the
+# installs of its release and architecture, one at a time.
+archives=$(dirname "$(readlink -f "$base")")/deb$release-$arch.archives
 mkdir -p "$archives/partial"
 apt_install() {
   # The lists as the system was made, fetched again when it kept none.
@@ -71,7 +71,8 @@ apt_install() {
   done
   started=$(date +%s)
   # shellcheck disable=SC2086
-  inside --bind "$archives" env DEBIAN_FRONTEND=noninteractive apt-get -y -q --no-install-recommends \
+  flock "$archives.lock" ./scripts/in-system.sh "$root" --bind "$archives" env DEBIAN_FRONTEND=noninteractive \
+    apt-get -y -q --no-install-recommends \
     -o Acquire::Retries=5 -o Dir::Cache::Archives="$archives/" install $names >"$work/apt.log" 2>&1 ||
     fail "apt-get install$names: $(tail -n 20 "$work/apt.log")"
   echo "install: apt-get install$names in $(($(date +%s) - started)) s" >&2
