@@ -1,19 +1,31 @@
 #!/bin/sh
-# Builds doze-dodur 0.1, the last single package (both programs in it), from
-# its commit, for the upgrade check (check_install.sh upgrade): its sources
-# in build/old-0.1, its package build/old-0.1/build/package/
-# doze-dodur_0.1_amd64.deb, whose path is printed. Made once; later calls
-# find it.
+# Makes doze-dodur 0.1, the last single package (both programs in it), for
+# the upgrade check (check_install.sh upgrade), in seconds: from 0.1's own
+# control fields and file list (tests/package/old-0.1/), not from its
+# sources. What dpkg and apt do in the upgrade depends on no more: its name,
+# version and dependencies against the new packages' Breaks and Replaces,
+# and which of its files they take over. Each file holds a line that names
+# it in place of 0.1's bytes, which nothing in the upgrade reads.
+# Its path is printed: build/old-0.1/doze-dodur_0.1_amd64.deb.
+#
+# The data were read from 0.1 built once from its commit 78ecb7d (git
+# archive 78ecb7d, then its own scripts/package.sh on Debian 12 amd64):
+#   dpkg-deb -f doze-dodur_0.1_amd64.deb > control
+#   dpkg-deb -c doze-dodur_0.1_amd64.deb   (the files' modes and paths)
 set -eu
 cd "$(dirname "$0")/../.."
-commit=78ecb7d
+data=tests/package/old-0.1
 folder=build/old-0.1
-deb=$folder/build/package/doze-dodur_0.1_amd64.deb
-if [ ! -f "$deb" ]; then
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  git cat-file -e "$commit^{commit}" 2>/dev/null || { echo "old package: commit $commit is not in this clone (a shallow one?)" >&2; exit 1; }
-  git archive "$commit" | tar -x -C "$folder"
-  (cd "$folder" && ./scripts/package.sh >&2)
-fi
+deb=$folder/doze-dodur_0.1_amd64.deb
+umask 022
+rm -rf "$folder"
+mkdir -p "$folder/root/DEBIAN"
+grep -v '^#' "$data/files" | while read -r mode path; do
+  mkdir -p "$folder/root${path%/*}"
+  echo "doze-dodur 0.1: $path" >"$folder/root$path"
+  chmod "$mode" "$folder/root$path"
+done
+cp "$data/control" "$folder/root/DEBIAN/control"
+(cd "$folder/root" && find usr -type f | sort | xargs md5sum) >"$folder/root/DEBIAN/md5sums"
+dpkg-deb --root-owner-group --build "$folder/root" "$deb" >&2
 echo "$deb"
