@@ -50,6 +50,7 @@ stop() {
     kill -- "-$group" 2>/dev/null || true
   done
   step_times >&2
+  [ "$code" -eq 0 ] || echo "test: failed; the background steps' output is in build/logs/" >&2
   exit "$code"
 }
 trap stop EXIT
