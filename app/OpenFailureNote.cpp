@@ -13,7 +13,9 @@ std::string OpenFailureNote(std::uint16_t comNumber, std::exception_ptr failure)
 
 std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failure) {
   const std::string device = port::PortDeviceName(comNumber);
-  auto withLines = [](std::string text, const std::string& lines) { return lines.empty() ? text : text + "\n" + lines; };
+  auto withLines = [](const std::string& text, const std::string& lines) {
+    return lines.empty() ? text : text + "\n" + lines;
+  };
   try {
     std::rethrow_exception(failure);
   } catch (const port::EPermissionDenied& e) {

@@ -60,7 +60,8 @@ TEST(CulpritAdvice, EachDriverlessAdapterIsNamedWithTheAdvice) {
 // A user who is not root sees no other user's open files: what every user
 // may read points to the holder, and only what points to this device.
 TEST(CulpritAdvice, HolderThisUserCannotSee) {
-  const TSeenProcess getty{812, "agetty", {"/sbin/agetty", "-o", "-p -- \\u", "--keep-baud", "115200", "ttyS0", "vt220"}};
+  const TSeenProcess getty{
+      812, "agetty", {"/sbin/agetty", "-o", "-p -- \\u", "--keep-baud", "115200", "ttyS0", "vt220"}};
   const TSeenProcess gpsd{901, "gpsd", {"/usr/sbin/gpsd", "-F", "/run/gpsd.sock", "/dev/ttyUSB0"}};
   const TSeenProcess modems{640, "ModemManager", {"/usr/sbin/ModemManager"}};
   const TSeenProcess braille{641, "brltty", {"/sbin/brltty", "-P", "/run/brltty.pid"}};

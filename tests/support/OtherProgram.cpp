@@ -21,7 +21,8 @@ std::string LinkTo(const std::string& program, const std::string& folder, const 
   for (const std::string& path : {"/usr/bin/" + program, "/bin/" + program}) {
     if (access(path.c_str(), X_OK) != 0) continue;
     const std::string link = folder + "/" + name;
-    if (symlink(path.c_str(), link.c_str()) != 0) throw std::runtime_error("linking " + link + ": " + std::strerror(errno));
+    if (symlink(path.c_str(), link.c_str()) != 0)
+      throw std::runtime_error("linking " + link + ": " + std::strerror(errno));
     return link;
   }
   throw std::runtime_error("no " + program + " program in /usr/bin or /bin");
