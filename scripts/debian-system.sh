@@ -3,9 +3,9 @@
 # later calls find it made and only print its path. The systems are kept in
 # a cache outside the checkout, $DOZEDODUR_SYSTEMS_CACHE (default
 # /var/cache/dozedodur-systems), under a name that holds a hash of their
-# recipe (this script, in-system.sh and what is installed), and linked from
-# build/systems/: another checkout or a second run on this machine finds
-# them made, and a changed recipe makes them afresh.
+# recipe (this script, in-system.sh, the mirrors and what is installed),
+# and linked from build/systems/: another checkout or a second run on this
+# machine finds them made, and a changed recipe makes them afresh.
 #   scripts/debian-system.sh base RELEASE ARCH
 #       build/systems/deb<RELEASE>-<ARCH>.tar: the minbase variant (dpkg and
 #       apt, no more), as a tar that each install check unpacks afresh
@@ -15,7 +15,8 @@
 #       CMake, Ninja, Qt 6 and libjpeg for each architecture, dpkg-dev
 # RELEASE is 12 (bookworm) or 13 (trixie). An ARM system's own programs run
 # under qemu-user (scripts/in-system.sh).
-# Needs root and the network. apt retries what the network drops, in the
+# Needs root and the network; the mirror is this machine's apt's
+# (scripts/debian-mirror.sh tells how to name another). apt retries what the network drops, in the
 # system's own settings too.
 set -eu
 cd "$(dirname "$0")/.."
@@ -49,10 +50,14 @@ case "$#:$1" in
     done ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
-# What the system was made from: a change remakes it.
-recipe="$codename $architectures $include"
+# What the system was made from: a change remakes it. Its apt fetches from
+# the mirrors it was made from.
+mirror=$(scripts/debian-mirror.sh main) || exit 1
+security=$(scripts/debian-mirror.sh security) || exit 1
+recipe="$codename $architectures $include $mirror $security"
 key=$( (echo "$recipe"; cat scripts/debian-system.sh scripts/in-system.sh) | sha256sum | cut -c1-16)
 cache=${DOZEDODUR_SYSTEMS_CACHE:-/var/cache/dozedodur-systems}
+case "$cache" in /*) ;; *) cache=$PWD/$cache ;; esac
 target=build/systems/$name$suffix
 kept=$cache/$name-$key$suffix
 if [ -e "$kept" ] && [ "$(readlink "$target")" = "$kept" ]; then
@@ -68,7 +73,6 @@ flock 9
 if [ ! -e "$kept" ]; then
   rm -rf "$kept.making"
   log=$target.log
-  mirror=http://deb.debian.org/debian
   started=$(date +%s)
   echo "debian-system: making $kept (Debian $2, $architectures)" >&2
   # shellcheck disable=SC2086
@@ -77,7 +81,7 @@ if [ ! -e "$kept" ]; then
     ${include:+--include="$(echo $include | tr ' ' ,)"} \
     "$codename" "$kept.making" \
     "deb $mirror $codename main" "deb $mirror $codename-updates main" \
-    "deb http://deb.debian.org/debian-security $codename-security main" >"$log" 2>&1; then
+    "deb $security $codename-security main" >"$log" 2>&1; then
     rm -rf "$kept.making"
     fail "mmdebstrap failed (all in $log): $(tail -n 5 "$log")"
   fi
