@@ -240,10 +240,6 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (o.health && o.watch) throw std::invalid_argument("--watch goes without --health");
   if (!o.live && !o.health && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live or --health");
   if (!o.health && forGiven) throw std::invalid_argument("--for goes with --health");
-  // One installation's report at a time: the receiver's port is found first.
-  if (o.health && o.port == kAllPorts)
-    throw std::invalid_argument("--health listens on one port: find the receiver's with --live --port all, "
-                                "then name it with --port");
   if (o.rates.empty()) o.rates = kLiveRates;
   return o;
 }

@@ -7,15 +7,13 @@
 // Several: each proven port is named as its verdict comes; the run ends when
 // every port has an outcome. A port that will not open is skipped with the
 // reason (its holder named). --timeout bounds the whole run.
-#include <memory>
-#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/console/LiveListener.h"
+#include "app/console/ReceiverSearch.h"
 #include "app/console/Spinner.h"
 
 namespace console {
@@ -36,26 +34,17 @@ public:
   void Stop(int signal);
 
 private:
-  struct TPortRun {
-    std::unique_ptr<TLiveListener> listener;
-    std::optional<TLiveResult> result;
-    std::optional<int> openFailure;  // its exit code
-  };
-
-  void OpenAll();
-  void ResultArrived(TLiveListener& listener, const TLiveResult& result);
-  void TimedOut();
+  void Opened();
+  void PortDone(const TPortTried& tried);
+  void Ended();
   void ShowProgress();
-  void EndWhenAllDone();
-  int ExitCode() const;
   void Finish(int exitCode);
 
   TConsoleLoop& loop_;
   TCheckOptions options_;
   std::ostream& out_;
   std::ostream& err_;
-  std::vector<TPortRun> runs_;
-  TLoopTimer timeout_;
+  TReceiverSearch search_;
   TSpinner spinner_;
   bool finished_ = false;
   int exitCode_ = 0;
