@@ -10,6 +10,13 @@
 
 namespace console {
 
+namespace {
+
+// "1 port", "2 ports".
+std::string PortCount(std::size_t count) { return std::to_string(count) + (count == 1 ? " port" : " ports"); }
+
+}  // namespace
+
 TFindReceiver::TFindReceiver(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
                              std::ostream& err, bool spinnerOn)
     : loop_(loop),
@@ -22,7 +29,7 @@ TFindReceiver::TFindReceiver(TConsoleLoop& loop, std::vector<TCheckPort> ports, 
 }
 
 int TFindReceiver::Run() {
-  err_ << "Looking for the receiver on " << search_.Outcome().tried.size() << " ports at once, at "
+  err_ << "Looking for the receiver on " << PortCount(search_.Outcome().tried.size()) << " at once, at "
        << RateList(rates_) << " baud in turn; nothing is sent." << std::endl;
   search_.Start();
   if (!finished_) {
@@ -95,7 +102,7 @@ TReceiverChoice ChooseReceiverPort(const TSearchOutcome& outcome, const TCheckOp
       ReportPortOutcome(err, tried, options.rates, options.timeout);
       names += (names.empty() ? "" : ", ") + tried.port.name;
     }
-    err << "dozedodur-check: no running receiver found on the " << outcome.tried.size() << " ports tried (" << names
+    err << "dozedodur-check: no running receiver found on the " << PortCount(outcome.tried.size()) << " tried (" << names
         << ")" << std::endl;
     return {std::nullopt, SearchExitCode(outcome)};
   }
