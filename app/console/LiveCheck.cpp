@@ -39,6 +39,7 @@ void TLiveCheck::Opened() {
     if (!tried.result) listening += (listening.empty() ? "" : ", ") + Named(tried.port);
   err_ << "Listening on " << listening << " for a running receiver, at " << RateList(options_.rates)
        << " baud in turn; nothing is sent." << std::endl;
+  listening_ = true;
   ShowProgress();
 }
 
@@ -48,7 +49,8 @@ void TLiveCheck::PortDone(const TPortTried& tried) {
     WriteLiveVerdict(out_, tried.port, *tried.result, options_.json);
   else
     ReportPortOutcome(err_, tried, options_.rates, options_.timeout);
-  if (!search_.Ended() && search_.Listening() > 0) ShowProgress();
+  // Ports that would not open are told before the line of those listened to.
+  if (listening_ && !search_.Ended() && search_.Listening() > 0) ShowProgress();
 }
 
 void TLiveCheck::ShowProgress() {

@@ -1,7 +1,7 @@
 #pragma once
 // The check of a running receiver (--live): on one port, or on every port
-// found at once (--port all), each with its own listener, all on the loop of
-// the console program's main thread. Nothing is sent.
+// found at once (--port all), each with its own listener (ReceiverSearch.h),
+// all on the loop of the console program's main thread. Nothing is sent.
 //
 // One port: its verdict, silence, or no NMEA at any rate ends the run.
 // Several: each proven port is named as its verdict comes; the run ends when
@@ -46,6 +46,7 @@ private:
   std::ostream& err_;
   TReceiverSearch search_;
   TSpinner spinner_;
+  bool listening_ = false;  // told on which ports
   bool finished_ = false;
   int exitCode_ = 0;
 };
