@@ -42,7 +42,7 @@ int TFindReceiver::Run() {
 void TFindReceiver::ShowProgress() {
   if (finished_) return;
   spinner_.Show("looking for the receiver: listening on " + std::to_string(search_.Listening()) + " of " +
-                std::to_string(search_.Outcome().tried.size()) + " ports");
+                PortCount(search_.Outcome().tried.size()));
 }
 
 void TFindReceiver::Stop(int signal) {

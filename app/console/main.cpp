@@ -1,6 +1,7 @@
 // dozedodur-check: the baud-rate check in a terminal, on the same port and
 // packet layers and the same check settings as the window.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -140,17 +141,23 @@ int FindAndCheckHealth(const TCheckOptions& options, std::vector<TCheckPort> por
     TLoopWiring wiring(loop);
     std::optional<TFindReceiver> find(std::in_place, loop, std::move(ports), options, std::cerr, IsTerminal(stderr));
     TStopSignals signals = StopSignalsFor(loop, find);
-    if (const int exitCode = find->Run(); exitCode != kExitVerdict) return exitCode;
+    const int exitCode = find->Run();
     outcome = find->Outcome();
     find.reset();
+    if (exitCode != kExitVerdict) return exitCode;
   }
-  const TReceiverChoice choice =
-      ChooseReceiverPort(outcome, options, std::cerr, std::cin, IsTerminal(stdin) && IsTerminal(stderr));
-  if (!choice.port) return choice.exitCode;
+  std::optional<TReceiverChoice> choice;
+  {
+    // While the user is asked no port is open: a request to stop ends the
+    // check there and then, as one before any verdict.
+    TStopSignals signals([](int signal) { std::_Exit(kExitSignalBase + signal); });
+    choice = ChooseReceiverPort(outcome, options, std::cerr, std::cin, IsTerminal(stdin) && IsTerminal(stderr));
+  }
+  if (!choice->port) return choice->exitCode;
   TCheckOptions atItsRate = options;
-  std::erase(atItsRate.rates, choice.port->baud);
-  atItsRate.rates.insert(atItsRate.rates.begin(), choice.port->baud);
-  return CheckHealth(atItsRate, choice.port->port);
+  std::erase(atItsRate.rates, choice->port->baud);
+  atItsRate.rates.insert(atItsRate.rates.begin(), choice->port->baud);
+  return CheckHealth(atItsRate, choice->port->port);
 }
 
 int CheckOn(const TCheckOptions& options, const TCheckPort& port) {

@@ -306,26 +306,38 @@ class FindReceiverTest(HealthFixture):
             self.assertEqual(check.out, [])
 
         with self.subTest("on a terminal: asked which, answered by its number"):
-            master, terminal = os.openpty()
-            env = dict(os.environ, DOZEDODUR_PORTS=ports)
-            process = subprocess.Popen([check_test.CHECK, "--health", "--for", "10", "--json"], stdin=terminal,
-                                       stderr=terminal, stdout=subprocess.PIPE, env=env, text=True)
-            os.close(terminal)
-            self.cleanups.append(lambda: (process.kill(), process.wait(), os.close(master)))
-            screen = b""
-            deadline = time.monotonic() + 3 * WAIT
-            while b"Which port's receiver to report on?" not in screen:
-                self.assertLess(time.monotonic(), deadline, screen)
-                screen += os.read(master, 4096)
-            text = screen.decode()
+            process, master, screen = self.asked(ports)
             for line in listed:
-                self.assertIn(line, text)
+                self.assertIn(line, screen)
             os.write(master, b"2\n")
-            threading.Thread(target=drain, args=(master,), daemon=True).start()
             report, _ = process.communicate(timeout=10 + 3 * WAIT)
             self.assertEqual(process.returncode, 0)
             report = json.loads(report)
             self.assertEqual((report["port"], report["device"], report["baud"]), ("COM2", slow.path, 4800))
+
+        with self.subTest("on a terminal: Ctrl+C at the question"):
+            process, _, _ = self.asked(ports)
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(WAIT), 130)
+            self.assertTrue(check_test.port_is_free(fast.path) and check_test.port_is_free(slow.path))
+
+    def asked(self, ports):
+        """The check with a terminal for its input and standard error, once
+        it asks which port: the process, the terminal's master and what the
+        terminal showed up to the question."""
+        master, terminal = os.openpty()
+        process = subprocess.Popen([check_test.CHECK, "--health", "--for", "10", "--json"], stdin=terminal,
+                                   stderr=terminal, stdout=subprocess.PIPE, env=dict(os.environ, DOZEDODUR_PORTS=ports),
+                                   text=True)
+        os.close(terminal)
+        self.cleanups.append(lambda: (process.kill(), process.wait(), process.stdout.close(), os.close(master)))
+        screen = b""
+        deadline = time.monotonic() + 3 * WAIT
+        while b"Which port's receiver to report on?" not in screen:
+            self.assertLess(time.monotonic(), deadline, screen)
+            screen += os.read(master, 4096)
+        threading.Thread(target=drain, args=(master,), daemon=True).start()
+        return process, master, screen.decode()
 
 
 class SilenceJudgedTest(HealthFixture):
