@@ -17,7 +17,8 @@ test run side by side.
   finding the port  with several ports and none chosen, or --port all: the
                     report on the one port where a rate is proven; none
                     proven: what each port gave; several: asked on a
-                    terminal, listed for --port otherwise
+                    terminal (Ctrl+C there ends it), listed for --port
+                    otherwise
 
 Usage: health_test.py CHECK SIMULATOR [unittest options]
 """
