@@ -26,6 +26,9 @@ constexpr long long kPidMaxLimit = 4 * 1024 * 1024;
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::optional<pid_t> TextOwner(std::string_view content) {
+  // Text holds no NUL byte; a binary process id always does (its high byte),
+  // though its low bytes may read as a digit and a space.
+  if (content.find('\0') != std::string_view::npos) return std::nullopt;
   std::size_t i = 0;
   while (i < content.size() && content[i] == ' ') ++i;
   const std::size_t digits = i;

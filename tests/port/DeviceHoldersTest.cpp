@@ -58,6 +58,7 @@ TEST(LockFile, OwnerAsTextOrInTheOldBinaryForm) {
       {"4242", 4242},
       {"4242\nplotter\nhost\n", 4242},  // a process id first, more lines after
       {BinaryPid(4242), 4242},
+      {BinaryPid(0x0D34), 0x0D34},  // its bytes begin "4\r", a digit and a space
       {"", std::nullopt},
       {"\n", std::nullopt},
       {"plotter", std::nullopt},
