@@ -2,7 +2,9 @@
 // Joins multi-part AIS messages by sequence id and channel, in order. At
 // most one open message per sequence id and channel, so memory is bounded.
 // A fragment out of place, a missing one, or a new message on a sequence id
-// still open makes a message incomplete; each such message counts once.
+// still open makes a message incomplete; each such message counts once. A
+// fragment identical to the one just taken in its slot is a repeat (two
+// inputs of a multiplexer fed by the same receiver), not a new fragment.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,9 @@ struct TJoinedMessage {
 
 class TFragmentJoiner {
 public:
+  // True when this sentence repeats the one just taken in its slot; it is
+  // then taken no further. Otherwise it is remembered, and Add takes it.
+  bool Repeats(const TAisSentence& sentence);
   // The whole message when this sentence completes one.
   std::optional<TJoinedMessage> Add(const TAisSentence& sentence, std::int64_t atMs);
   std::uint64_t Incomplete() const { return incomplete_; }
@@ -31,7 +36,7 @@ public:
   std::uint64_t Stale(std::int64_t nowMs) const;
   std::size_t Open() const;
 
-  static constexpr std::size_t kSlots = 10 * 3;  // sequence ids × channels (A, B, none)
+  static constexpr std::size_t kSlots = 11 * 3;  // sequence ids and none × channels (A, B, other or none)
 
 private:
   enum class TState { kClosed, kOpen, kSkipping };
@@ -43,6 +48,7 @@ private:
     std::string payload;
   };
   std::array<TSlot, kSlots> slots_;
+  std::array<std::string, kSlots> lastTaken_;  // each slot's last fragment, as Repeats compares it
   std::uint64_t incomplete_ = 0;
 };
 
