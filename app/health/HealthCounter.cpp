@@ -50,15 +50,6 @@ std::optional<T> Number(std::optional<std::string_view> field) {
   return value;
 }
 
-// Noise before a sentence: the bytes before the line's last '$' or '!'
-// (neither is a six-bit character, so none is inside a sentence), when
-// the line does not start as a sentence or a tag block.
-std::size_t NoiseBefore(std::string_view line) {
-  if (line.empty() || line[0] == '$' || line[0] == '!' || line[0] == '\\') return 0;
-  const std::size_t lead = line.find_last_of("$!");
-  return lead == std::string_view::npos ? 0 : lead;
-}
-
 // A GPS's standard sentences; a maker's own ($PGRMC) is none of them.
 bool IsGpsType(std::string_view type) {
   static constexpr std::string_view kTypes[] = {"RMC", "GGA", "GSA", "GSV", "GLL", "VTG", "ZDA", "GNS"};
@@ -119,7 +110,7 @@ void THealthCounter::EndLine(std::int64_t atMs) {
     ++figures.junkLines;
     figures.bytesOutsideSentences += length;
   } else {
-    const std::size_t noise = NoiseBefore(line);
+    const std::size_t noise = sentences::NoiseBefore(line);
     const sentences::TLine read = sentences::ReadLine(line.substr(noise));
     if (noise > 0 && read.kind != sentences::TLineKind::kNotASentence) {
       ++figures.noisyLines;
