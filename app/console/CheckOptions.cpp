@@ -60,7 +60,7 @@ Options:
                      report; one port only (not all)
   --for SECONDS      with --health, how long to listen once the rate is
                      found: whole seconds from 10 to 3600 (default 60); no
-                     AIS message in less than 180 s is not yet a verdict
+                     AIS message in less than 7 minutes is not yet a verdict
   --rates LIST       with --live or --health, the rates to try, in order,
                      from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -100,10 +100,16 @@ Exit codes:
   9    --live, --health: bytes but no NMEA at any rate tried, round after
        round for 10 s: data and ground swapped, an RS-422 pair reversed, or
        a rate not tried; --health reports it with its advice
-  10   --health: working, with findings (each with its advice)
-  11   --health: not working: NMEA flows, but no AIS message in 180 s or more
+  10   --health: working, with findings (each with its advice), such as
+       line-noise: noise before sentences or lines that are none, 3 or
+       more and over 2% of the lines, or over 2% of the bytes; notes
+       (duplicates: 3 or more sentences came twice) judge nothing
+  11   --health: not working: no AIS message in 7 minutes or more (no-ais);
+       the receiver stopped sending, not a byte for 10 s and 5 times its
+       longest gap (receiver-stopped); or AIS came that cannot be read: 5
+       or more sentences, none readable (ais-unreadable)
   12   --health: not enough heard yet to judge: no AIS message yet, in less
-       than 180 s
+       than 7 minutes
 {stopped}
 )";
 

@@ -48,6 +48,14 @@ GIST = {
     "143": ["closing the console window"],
 }
 
+# The health check's silence threshold and the causes of "not working", in
+# every text's exit codes; and the findings every text names.
+HEALTH_RULES = {
+    "11": ["7 minutes", "stopped sending", "cannot be read"],
+    "12": ["7 minutes"],
+}
+HEALTH_FINDINGS = ["receiver-stopped", "ais-unreadable", "line-noise", "duplicates"]
+
 
 class Text:
     """What one text gives: the options of its usage lines, its options and
@@ -177,6 +185,10 @@ class AgreementTest(unittest.TestCase):
         cls.readme = readme_md(read("README.md"))
         cls.manual = manual_page(read("packaging", "man", "dozedodur-check.1"))
         cls.readme_txt = readme_txt(read("packaging", "windows", "README.txt.in"))
+        cls.raw = {"--help": output(CHECK, "--help"), "--help in Windows' words": output(WINDOWS_HELP),
+                   "README.md": read("README.md"),
+                   "dozedodur-check.1": read("packaging", "man", "dozedodur-check.1").replace("\\-", "-"),
+                   "README.txt": read("packaging", "windows", "README.txt.in")}
 
     def assertSameSets(self, what, texts, of):
         given = {t.name: of(t) for t in texts}
@@ -208,6 +220,17 @@ class AgreementTest(unittest.TestCase):
                     wrong.append(f"{text.name}: {code} means \"{meaning}\", not {' or '.join(words)}")
         if wrong:
             self.fail("exit codes told with another meaning:\n  " + "\n  ".join(wrong))
+
+    def test_the_health_verdicts_rest_on_the_same_rules(self):
+        wrong = []
+        for text in [self.linux, self.windows, self.readme, self.manual, self.readme_txt]:
+            for code, words in HEALTH_RULES.items():
+                meaning = " ".join(text.codes.get(code, "").lower().split())
+                wrong += [f"{text.name}: {code} does not say \"{w}\"" for w in words if w not in meaning]
+        for name, raw in self.raw.items():
+            wrong += [f"{name}: no finding {code}" for code in HEALTH_FINDINGS if code not in raw]
+        if wrong:
+            self.fail("the health check's rules told apart:\n  " + "\n  ".join(wrong))
 
 
 if __name__ == "__main__":
