@@ -62,9 +62,16 @@ std::vector<std::string> Lines(const std::string& read) {
   return lines;
 }
 
+// Noise may stand before a sentence: a line is read from its last '$' or
+// '!' on (a tag block's sentence too).
+std::string_view FromLastLead(std::string_view text) {
+  const std::size_t lead = text.find_last_of("$!");
+  return lead == std::string_view::npos ? text : text.substr(lead);
+}
+
 bool WholeSentence(const std::string& line) {
   if (line.empty() || line.back() != '\r') return false;
-  const std::string_view text(line.data(), line.size() - 1);
+  const std::string_view text = FromLastLead(std::string_view(line.data(), line.size() - 1));
   return sentences::ReadLine(text).kind == sentences::TLineKind::kSentence && ChecksumHolds(text);
 }
 
@@ -73,7 +80,8 @@ void CheckProof(const std::string& read) {
   std::vector<std::string> lines = Lines(read);
   int found = 0;
   for (auto line = lines.rbegin(); line != lines.rend() && found < 2; ++line) {
-    const std::string_view text(line->data(), line->empty() ? 0 : line->size() - 1);
+    const std::string_view text =
+        FromLastLead(std::string_view(line->data(), line->empty() ? 0 : line->size() - 1));
     if (!line->empty() && sentences::ReadLine(text).kind == sentences::TLineKind::kOverlong) continue;
     if (!WholeSentence(*line)) Fail("a rate proven without two whole sentences in a row");
     ++found;
