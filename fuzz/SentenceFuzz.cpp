@@ -96,6 +96,7 @@ void CheckCounts(const health::THealthCounter& counter, std::uint64_t fed, std::
   const health::TAisFigures& ais = figures.ais;
   if (line.bytes != fed) Fail("bytes miscounted");
   if (line.bytesOutsideSentences > fed) Fail("more bytes outside sentences than read");
+  if (line.noiseBytes > line.bytesOutsideSentences) Fail("more noise than bytes outside sentences");
   if (line.sentences + line.badChecksums + line.junkLines > lineEnds) Fail("more lines counted than ended");
   if (line.overlongLines > lineEnds) Fail("more overlong lines than ended");
   if (line.noisyLines > line.sentences + line.overlongLines) Fail("more lines read past noise than read");

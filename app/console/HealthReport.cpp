@@ -204,6 +204,7 @@ std::string LineJson(const THealthFigures& f) {
          ", \"overlong_lines\": " + std::to_string(f.line.overlongLines) +
          ", \"noisy_lines\": " + std::to_string(f.line.noisyLines) +
          ", \"junk_lines\": " + std::to_string(f.line.junkLines) +
+         ", \"noise_bytes\": " + std::to_string(f.line.noiseBytes) +
          ", \"longest_silence_ms\": " + std::to_string(f.line.longestSilenceMs) + "}";
 }
 

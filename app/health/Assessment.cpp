@@ -62,12 +62,11 @@ void JudgeLine(const THealthFigures& figures, std::vector<TFinding>& findings) {
                             "adapter may fail at this speed, so try another."});
   const std::uint64_t noisy = line.noisyLines + line.junkLines;
   const bool noisyLines = noisy >= kFewestNoisyLines && figures.NoisyShare() > kMostNoisyShare;
-  const bool noiseBytes = line.bytesOutsideSentences >= kFewestNoiseBytes &&
-                          static_cast<double>(line.bytesOutsideSentences) >
-                              kMostNoisyShare * static_cast<double>(line.bytes);
+  const bool noiseBytes = line.noiseBytes >= kFewestNoiseBytes &&
+                          static_cast<double>(line.noiseBytes) > kMostNoisyShare * static_cast<double>(line.bytes);
   if (noisyLines || noiseBytes)
     findings.push_back({"line-noise",
-                        std::to_string(line.bytesOutsideSentences) + " bytes came outside sentences (" +
+                        std::to_string(line.noiseBytes) + " bytes of noise came outside sentences (" +
                             std::to_string(line.noisyLines) + " sentences with noise before them, " +
                             std::to_string(noisy - line.noisyLines) +
                             " lines that are no sentence): check that ground (pin 5) is connected and the wiring; "

@@ -109,12 +109,14 @@ void THealthCounter::EndLine(std::int64_t atMs) {
     ++figures.overlongLines;
     ++figures.junkLines;
     figures.bytesOutsideSentences += length;
+    figures.noiseBytes += length;
   } else {
     const std::size_t noise = sentences::NoiseBefore(line);
     const sentences::TLine read = sentences::ReadLine(line.substr(noise));
     if (noise > 0 && read.kind != sentences::TLineKind::kNotASentence) {
       ++figures.noisyLines;
       figures.bytesOutsideSentences += noise;
+      figures.noiseBytes += noise;
       line.remove_prefix(noise);
     }
     CountLine(read, line, length, atMs);
@@ -137,8 +139,10 @@ void THealthCounter::CountLine(const sentences::TLine& read, std::string_view li
     figures.bytesOutsideSentences += length;
     if (BadChecksum(line))
       ++figures.badChecksums;
-    else if (!line.empty())  // a blank line is spacing, not junk
+    else if (!line.empty()) {  // a blank line is spacing, not junk
       ++figures.junkLines;
+      figures.noiseBytes += length;
+    }
     return;
   }
   ++figures.sentences;

@@ -30,6 +30,7 @@ struct TLineFigures {
   std::uint64_t overlongLines = 0;          // lines too long to be a sentence (also proprietary ones)
   std::uint64_t noisyLines = 0;             // sentences read after noise before their '$' or '!'
   std::uint64_t junkLines = 0;              // lines that are no sentence, not even a damaged one
+  std::uint64_t noiseBytes = 0;             // of those lines, and the noise before sentences
   std::int64_t longestSilenceMs = 0;        // between deliveries, and from the last one to now
   std::int64_t longestGapMs = 0;            // between deliveries only
   std::optional<std::int64_t> lastByteAgeMs;  // since the last delivery, when one came

@@ -76,14 +76,22 @@ TEST(Assessment, InstallationsAreJudged) {
        TVerdict::kWorking, {"no-gps"}},
       {"a few seconds quiet", [](THealthFigures& f) { f.line.lastByteAgeMs = 6000; }, TVerdict::kWorking, {}},
       {"noise before every other sentence",
-       [](THealthFigures& f) { f.line.noisyLines = 600; f.line.bytesOutsideSentences = 600; },
+       [](THealthFigures& f) { f.line.noisyLines = 600; f.line.bytesOutsideSentences = f.line.noiseBytes = 600; },
        TVerdict::kWorkingWithFindings, {"line-noise"}},
       {"a line of 5000 NUL bytes",
-       [](THealthFigures& f) { f.line.junkLines = 1; f.line.overlongLines = 1; f.line.bytesOutsideSentences = 5000;
-                               f.line.bytes += 5000; },
+       [](THealthFigures& f) {
+         f.line.junkLines = 1;
+         f.line.overlongLines = 1;
+         f.line.bytesOutsideSentences = f.line.noiseBytes = 5000;
+         f.line.bytes += 5000;
+       },
        TVerdict::kWorkingWithFindings, {"line-noise"}},
       {"two lines of noise when plugging in",
-       [](THealthFigures& f) { f.line.junkLines = 2; f.line.bytesOutsideSentences = 40; }, TVerdict::kWorking, {}},
+       [](THealthFigures& f) { f.line.junkLines = 2; f.line.bytesOutsideSentences = f.line.noiseBytes = 40; },
+       TVerdict::kWorking, {}},
+      {"damaged sentences' bytes are no noise",
+       [](THealthFigures& f) { f.line.badChecksums = 2; f.line.bytesOutsideSentences = 5000; f.line.bytes += 5000; },
+       TVerdict::kWorking, {}},
       {"AIS that came but could not be read",
        [](THealthFigures& f) { NoAis(f); f.ais.badFields = 400; f.listenedMs = 200000; }, TVerdict::kNotWorking,
        {"ais-unreadable"}},

@@ -12,6 +12,11 @@
 
 extern const char kAisRawMessages[];
 extern const char kAis18And27[];
+extern const char kHaicom305N[];
+extern const char kBu353Glonass[];
+extern const char kCh4711[];
+extern const char kGpsdf[];
+extern const char kBlumaxGps009[];
 
 namespace health {
 namespace {
@@ -95,6 +100,41 @@ TEST(HealthCounter, ASingleChannelReceiversRecordingIsSound) {
   const TAssessment assessment = Assess(figures);
   EXPECT_EQ(assessment.verdict, TVerdict::kWorking);
   for (const TFinding& finding : assessment.findings) EXPECT_FALSE(finding.fault) << finding.code;
+}
+
+// Real GPS receivers' recordings, fed as their lines came, a tenth of a
+// second apart, without the header the recording added: their own long and
+// proprietary lines are no noise, and no finding of the line or the GPS is
+// a fault but what each recording shows.
+TEST(HealthCounter, RealGpsRecordingsRaiseNoFaultOfTheLine) {
+  struct TCase {
+    const char* name;
+    const char* capture;
+    std::vector<std::string> faults;  // what the recording shows
+  };
+  const TCase cases[] = {
+      {"haicom-305N", kHaicom305N, {}},
+      {"bu353-glonass", kBu353Glonass, {"gps-no-fix"}},  // it ends without a fix
+      {"ch-4711", kCh4711, {"gps-no-fix"}},
+      {"gpsdf", kGpsdf, {"bad-checksums"}},  // 46 of its $PGLOR lines fail their checksum
+      {"blumax-gps009", kBlumaxGps009, {}},
+  };
+  for (const TCase& c : cases) {
+    THealthCounter counter(38400);
+    const std::string capture = c.capture;
+    std::int64_t atMs = 0;
+    for (std::size_t at = 0, end = 0; at < capture.size(); at = end) {
+      end = std::min(capture.find('\n', at) + 1, capture.size());
+      if (capture[at] != '#') Feed(counter, std::string_view(capture).substr(at, end - at), atMs += 100);
+    }
+    const THealthFigures figures = counter.Figures(atMs + 100);
+    EXPECT_TRUE(figures.gps.anyGpsSentence) << c.name;
+    EXPECT_EQ(figures.line.junkLines + figures.line.noisyLines + figures.line.noiseBytes, 0u) << c.name;
+    std::vector<std::string> faults;
+    for (const TFinding& finding : Assess(figures).findings)
+      if (finding.fault) faults.push_back(finding.code);
+    EXPECT_EQ(faults, c.faults) << c.name;
+  }
 }
 
 TEST(HealthCounter, NoiseIsToldApartAndNoSentenceLostToIt) {
