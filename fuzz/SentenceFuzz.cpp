@@ -62,11 +62,10 @@ std::vector<std::string> Lines(const std::string& read) {
   return lines;
 }
 
-// Noise may stand before a sentence: a line is read from its last '$' or
-// '!' on (a tag block's sentence too).
+// Noise may stand before a sentence: a line that does not start as one is
+// read from its last '$' or '!' on.
 std::string_view FromLastLead(std::string_view text) {
-  const std::size_t lead = text.find_last_of("$!");
-  return lead == std::string_view::npos ? text : text.substr(lead);
+  return text.substr(sentences::NoiseBefore(text));
 }
 
 bool WholeSentence(const std::string& line) {
