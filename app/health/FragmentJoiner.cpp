@@ -19,12 +19,15 @@ void Identity(const TAisSentence& sentence, std::string& identity) {
 
 }  // namespace
 
-bool TFragmentJoiner::Repeats(const TAisSentence& sentence) {
-  std::string& last = lastTaken_[SlotOf(sentence)];
-  if (last.size() == sentence.payload.size() + 3 && last.compare(3, std::string::npos, sentence.payload) == 0 &&
-      last[0] == '0' + sentence.fragments && last[1] == '0' + sentence.number && last[2] == '0' + sentence.fillBits)
+bool TFragmentJoiner::Repeats(const TAisSentence& sentence, std::int64_t atMs) {
+  const std::size_t slot = SlotOf(sentence);
+  std::string& last = lastTaken_[slot];
+  if (atMs - lastTakenMs_[slot] <= kLongestBetweenRepeatsMs && last.size() == sentence.payload.size() + 3 &&
+      last.compare(3, std::string::npos, sentence.payload) == 0 && last[0] == '0' + sentence.fragments &&
+      last[1] == '0' + sentence.number && last[2] == '0' + sentence.fillBits)
     return true;
   Identity(sentence, last);
+  lastTakenMs_[slot] = atMs;
   return false;
 }
 

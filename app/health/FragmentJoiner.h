@@ -17,6 +17,10 @@ namespace health {
 // The fragments of one message come back to back; one still open after this
 // long lost its next part.
 inline constexpr std::int64_t kLongestBetweenFragmentsMs = 2000;
+// A multiplexer passes both copies of a sentence within moments; a station
+// sends the same report again only after its interval (2 s at the
+// fastest, minutes for a static one), which is no repeat.
+inline constexpr std::int64_t kLongestBetweenRepeatsMs = 1000;
 
 struct TJoinedMessage {
   std::string payload;
@@ -26,9 +30,10 @@ struct TJoinedMessage {
 
 class TFragmentJoiner {
 public:
-  // True when this sentence repeats the one just taken in its slot; it is
-  // then taken no further. Otherwise it is remembered, and Add takes it.
-  bool Repeats(const TAisSentence& sentence);
+  // True when this sentence repeats the one just taken in its slot, within
+  // kLongestBetweenRepeatsMs; it is then taken no further. Otherwise it is
+  // remembered, and Add takes it.
+  bool Repeats(const TAisSentence& sentence, std::int64_t atMs);
   // The whole message when this sentence completes one.
   std::optional<TJoinedMessage> Add(const TAisSentence& sentence, std::int64_t atMs);
   std::uint64_t Incomplete() const { return incomplete_; }
@@ -49,6 +54,7 @@ private:
   };
   std::array<TSlot, kSlots> slots_;
   std::array<std::string, kSlots> lastTaken_;  // each slot's last fragment, as Repeats compares it
+  std::array<std::int64_t, kSlots> lastTakenMs_{};
   std::uint64_t incomplete_ = 0;
 };
 

@@ -162,7 +162,7 @@ void THealthCounter::CountAis(std::string_view sentence, std::int64_t atMs) {
     return;
   }
   TFragmentJoiner& joiner = read->ownShip ? ownShip_ : heard_;
-  if (joiner.Repeats(*read)) {
+  if (joiner.Repeats(*read, atMs)) {
     ++ais.duplicates;
     return;
   }

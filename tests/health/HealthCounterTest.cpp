@@ -137,6 +137,22 @@ TEST(HealthCounter, RealGpsRecordingsRaiseNoFaultOfTheLine) {
   }
 }
 
+TEST(HealthCounter, AReceiverThatStopsSendingIsToldSoAndNothingElse) {
+  // AIS, a base station and RMC for 60 s, then not a byte until 300 s.
+  THealthCounter counter(38400);
+  for (std::int64_t second = 0; second < 60; ++second) {
+    std::string stream = WithChecksum("$GPRMC,120000.00,A,5400.0,N,01000.0,E,0.1,,181226,,,A") +
+                         Vdm(PositionReport(1, 211000000 + static_cast<std::uint32_t>(second % 7)), "B");
+    if (second % 10 == 0) stream += Vdm(PositionReport(4, 2110001));
+    Feed(counter, stream, second * 1000 + 100);
+  }
+  const TAssessment assessment = Assess(counter.Figures(300000));
+  EXPECT_EQ(assessment.verdict, TVerdict::kNotWorking);
+  std::vector<std::string> codes;
+  for (const TFinding& finding : assessment.findings) codes.push_back(finding.code);
+  EXPECT_EQ(codes, std::vector<std::string>{"receiver-stopped"});
+}
+
 TEST(HealthCounter, NoiseIsToldApartAndNoSentenceLostToIt) {
   struct TCase {
     const char* what;

@@ -29,6 +29,7 @@ TEST(Joining, MessagesAreJoinedOrCountedIncomplete) {
     std::vector<std::string> sentences;
     std::uint64_t whole, type5, incomplete, badFields;
     std::uint64_t duplicates = 0;
+    std::int64_t apartMs = 10;  // between sentences
   };
   const TCase cases[] = {
       {"in order", {Part(2, 1, "6", "A", kFirst), Part(2, 2, "6", "A", kSecond, 2)}, 1, 1, 0, 0},
@@ -64,13 +65,15 @@ TEST(Joining, MessagesAreJoinedOrCountedIncomplete) {
        {Part(2, 1, "6", "A", kFirst), Part(2, 2, "6", "A", kSecond, 2), Part(2, 1, "6", "A", kOtherFirst),
         Part(2, 2, "6", "A", kSecond, 2)},
        2, 2, 0, 0, 0},
+      {"the same report again, a station's interval later, is no repeat",
+       {Vdm(PositionReport(1, 240205400)), Vdm(PositionReport(1, 240205400))}, 2, 0, 0, 0, 0, 1500},
       {"long range on channel C, joined there",
        {Part(2, 1, "6", "C", kFirst), Part(2, 2, "6", "C", kSecond, 2)}, 1, 1, 0, 0},
   };
   for (const TCase& c : cases) {
     THealthCounter counter(38400);
     std::int64_t atMs = 0;
-    for (const std::string& sentence : c.sentences) Feed(counter, sentence, atMs += 10);
+    for (const std::string& sentence : c.sentences) Feed(counter, sentence, atMs += c.apartMs);
     const TAisFigures ais = counter.Figures(atMs).ais;
     EXPECT_EQ(ais.wholeMessages, c.whole) << c.what;
     EXPECT_EQ(ais.byType[5], c.type5) << c.what;
