@@ -28,6 +28,13 @@ enum class Fault {
   oneChannelDeaf,  // only what comes on channel A
   lostBytes,       // every other two-part message loses its second part or its tail
   busy,            // as many ships as nearly fill the line at its rate
+  stopsSending,    // not a byte after its first 12 s (its supply lost, a cable pulled)
+  unreadableAis,   // AIS sentences without their fill-bits field, checksums good
+  noise,           // a byte of noise before every other line (a floating ground)
+  longRange,       // AIS on channels C and D, as some receivers mark long range
+  twice,           // every line twice (two inputs of a multiplexer fed by it)
+  gpsInVdo,        // no GPS sentence: its own position only in !AIVDO
+  otherGpsSentences,  // GNS, GLL and GSA with a fix, no RMC or GGA
 };
 
 struct FaultName {
@@ -40,6 +47,10 @@ inline constexpr FaultName kFaultNames[] = {
     {Fault::noGpsFix, "no-gps-fix"},      {Fault::bitErrors, "bit-errors"},
     {Fault::oneChannelDeaf, "one-channel-deaf"}, {Fault::lostBytes, "lost-bytes"},
     {Fault::busy, "busy"},
+    {Fault::stopsSending, "stops-sending"}, {Fault::unreadableAis, "unreadable-ais"},
+    {Fault::noise, "noise"},              {Fault::longRange, "long-range"},
+    {Fault::twice, "twice"},              {Fault::gpsInVdo, "gps-in-vdo"},
+    {Fault::otherGpsSentences, "gns-gll-gsa"},
 };
 
 std::optional<Fault> FaultNamed(std::string_view name);
@@ -103,6 +114,8 @@ private:
   void Send(Transmission& t, std::int64_t due);
   void LoseBytes(std::vector<Line>& lines);
   void FlipBits(std::string& text);
+  // The faults that change each line as it goes on the wire, or send it twice.
+  void Garble(std::vector<Line>& lines);
 
   InstallationSettings settings_;
   int rate_;
@@ -120,6 +133,7 @@ private:
   std::int64_t lineFree_ = 0;
   int sequenceId_ = 0;
   long multiPart_ = 0;
+  long linesSent_ = 0;
 };
 
 }  // namespace sim

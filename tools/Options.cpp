@@ -131,6 +131,17 @@ Options:
                        busy              as many ships as fill 95% of the
                                          line at its rate (not with --ships,
                                          dead-antenna or no-ships)
+                       stops-sending     not a byte after its first 12 s
+                       unreadable-ais    AIS sentences without their
+                                         fill-bits field, checksums good
+                       noise             a byte of noise before every other
+                                         line
+                       long-range        AIS on channels C and D, not A, B
+                       twice             every line twice
+                       gps-in-vdo        no GPS sentence; its own position
+                                         only in !AIVDO (as --own-ship)
+                       gns-gll-gsa       GNS, GLL and GSA with a fix, no RMC
+                                         or GGA
   --own-ship         with --traffic: also !AIVDO reports of the receiver's
                      own ship (MMSI 211045780) once a second; they come from
                      its transponder, so no fault of the antenna or of a

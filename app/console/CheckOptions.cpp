@@ -71,7 +71,7 @@ Options:
                      find the one where a rate is proven
   --for SECONDS      with --health, how long to listen once the rate is
                      found: whole seconds from 10 to 3600 (default 60); no
-                     AIS message in less than 180 s is not yet a verdict
+                     AIS message in less than 7 minutes is not yet a verdict
   --rates LIST       with --live or --health, the rates to try, in order,
                      from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -114,11 +114,12 @@ Exit codes:
        a rate not tried; --health reports it with its advice (on several
        ports: no rate on any, bytes on one at least, each port told)
   10   --health: working, with findings (each with its advice)
-  11   --health: not working: no AIS message in 180 s or more, whether NMEA
-       still flows or the line went silent or lost its NMEA after its rate
-       was found
+  11   --health: not working: no AIS message in 7 minutes or more, whether
+       NMEA still flows or the line went silent or lost its NMEA after its
+       rate was found; the receiver stopped sending; or AIS came that
+       cannot be read
   12   --health: not enough heard yet to judge: no AIS message yet, in less
-       than 180 s
+       than 7 minutes
 {stopped}
 )";
 

@@ -28,14 +28,19 @@ std::optional<int> Digit(std::string_view field, int low, int high) {
   return value;
 }
 
+// Some receivers mark long-range reception as C or D: any letter or digit
+// is a channel.
 std::optional<char> Channel(std::string_view field) {
   if (field.empty()) return '\0';
   if (field.size() != 1) return std::nullopt;
-  switch (field[0]) {
+  const char c = field[0];
+  switch (c) {
     case 'A': case '1': return 'A';
     case 'B': case '2': return 'B';
-    default: return std::nullopt;
+    default: break;
   }
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  return std::nullopt;
 }
 
 // bits from..from+count-1 of the payload, most significant first; the
@@ -47,6 +52,42 @@ std::uint32_t Bits(std::string_view payload, std::size_t from, std::size_t count
     value = (value << 1) | ((static_cast<unsigned>(sixBits) >> (5 - bit % 6)) & 1u);
   }
   return value;
+}
+
+// A two's-complement field of count bits.
+std::int32_t SignedBits(std::string_view payload, std::size_t from, std::size_t count) {
+  const std::uint32_t value = Bits(payload, from, count);
+  const std::uint32_t sign = 1u << (count - 1);
+  return static_cast<std::int32_t>(value ^ sign) - static_cast<std::int32_t>(sign);
+}
+
+// Where a position report keeps its longitude (28 bits, then latitude, 27)
+// and its time stamp's second (6 bits).
+struct TPositionLayout {
+  std::size_t longitude;
+  std::size_t second;
+};
+
+std::optional<TPositionLayout> PositionLayout(int type) {
+  switch (type) {
+    case 1: case 2: case 3: return TPositionLayout{61, 137};
+    case 18: case 19: return TPositionLayout{57, 133};
+    default: return std::nullopt;
+  }
+}
+
+// In 1/10000 minute: 180 and 90 degrees are the largest; 181 and 91 say
+// "not available", and so does a second of 60 to 63.
+constexpr std::int32_t kLargestLongitude = 180 * 600000;
+constexpr std::int32_t kLargestLatitude = 90 * 600000;
+constexpr std::uint32_t kSecondsInMinute = 60;
+
+bool PositionValid(std::string_view payload, const TPositionLayout& layout) {
+  const std::int32_t longitude = SignedBits(payload, layout.longitude, 28);
+  const std::int32_t latitude = SignedBits(payload, layout.longitude + 28, 27);
+  const std::uint32_t second = Bits(payload, layout.second, 6);
+  return longitude >= -kLargestLongitude && longitude <= kLargestLongitude && latitude >= -kLargestLatitude &&
+         latitude <= kLargestLatitude && second < kSecondsInMinute;
 }
 
 }  // namespace
@@ -105,6 +146,8 @@ TAisMessage DecodeAisMessage(std::string_view payload, int fillBits) {
   const std::size_t bits = sent >= fill ? sent - fill : 0;
   if (bits >= 6) message.type = static_cast<int>(Bits(payload, 0, 6));
   if (bits >= 38) message.mmsi = Bits(payload, 8, 30);
+  if (const auto layout = PositionLayout(message.type); layout && bits >= layout->second + 6)
+    message.positionValid = PositionValid(payload, *layout);
   return message;
 }
 

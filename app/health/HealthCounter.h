@@ -11,6 +11,7 @@
 #include "app/health/FragmentJoiner.h"
 #include "app/health/HealthFigures.h"
 #include "app/health/MmsiKinds.h"
+#include "app/sentences/Sentence.h"
 
 namespace health {
 
@@ -36,9 +37,12 @@ public:
 
 private:
   void EndLine(std::int64_t atMs);
+  void CountLine(const sentences::TLine& read, std::string_view line, std::size_t length, std::int64_t atMs);
   void CountAis(std::string_view sentence, std::int64_t atMs);
   void CountMessage(const TJoinedMessage& joined, std::int64_t atMs);
   void CountGps(std::string_view sentence, std::int64_t atMs);
+  void CountOwnShip(const TAisMessage& message, std::int64_t atMs);
+  void TellFix(bool fix, std::int64_t atMs);
 
   THealthFigures figures_;
   std::string line_;
@@ -47,6 +51,7 @@ private:
   std::optional<std::int64_t> lastFixMs_;
   std::optional<std::int64_t> lastMessageMs_;
   std::optional<std::int64_t> lastShoreStationMs_;
+  std::optional<std::int64_t> lastBaseStationMs_;
   TFragmentJoiner heard_;
   TFragmentJoiner ownShip_;
   TMmsiKinds mmsis_;
