@@ -2,23 +2,13 @@
 
 #include <array>
 
+#include "app/health/SixBitPayload.h"
+
 namespace health {
 
 namespace {
 
 constexpr std::size_t kAisFields = 7;  // address, count, number, sequence id, channel, payload, fill bits
-
-// Six-bit ASCII: '0'..'W' and '`'..'w'; -1 for any other character.
-constexpr std::array<signed char, 256> SixBitTable() {
-  std::array<signed char, 256> table{};
-  for (auto& value : table) value = -1;
-  for (int c = '0'; c <= 'W'; ++c) table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0');
-  for (int c = '`'; c <= 'w'; ++c) table[static_cast<std::size_t>(c)] = static_cast<signed char>(c - '0' - 8);
-  return table;
-}
-constexpr std::array<signed char, 256> kSixBit = SixBitTable();
-
-int SixBit(char c) { return kSixBit[static_cast<unsigned char>(c)]; }
 
 // A single digit from low to high, or nothing.
 std::optional<int> Digit(std::string_view field, int low, int high) {
@@ -36,17 +26,6 @@ std::optional<char> Channel(std::string_view field) {
     case 'B': case '2': return 'B';
     default: return std::nullopt;
   }
-}
-
-// bits from..from+count-1 of the payload, most significant first; the
-// payload holds them.
-std::uint32_t Bits(std::string_view payload, std::size_t from, std::size_t count) {
-  std::uint32_t value = 0;
-  for (std::size_t bit = from; bit < from + count; ++bit) {
-    const int sixBits = SixBit(payload[bit / 6]);
-    value = (value << 1) | ((static_cast<unsigned>(sixBits) >> (5 - bit % 6)) & 1u);
-  }
-  return value;
 }
 
 }  // namespace
@@ -100,11 +79,9 @@ std::optional<TAisSentence> ReadAisSentence(std::string_view sentence) {
 
 TAisMessage DecodeAisMessage(std::string_view payload, int fillBits) {
   TAisMessage message;
-  const std::size_t sent = payload.size() * 6;
-  const std::size_t fill = static_cast<std::size_t>(fillBits);
-  const std::size_t bits = sent >= fill ? sent - fill : 0;
-  if (bits >= 6) message.type = static_cast<int>(Bits(payload, 0, 6));
-  if (bits >= 38) message.mmsi = Bits(payload, 8, 30);
+  const std::size_t bits = PayloadBitCount(payload, fillBits);
+  if (bits >= 6) message.type = static_cast<int>(PayloadBits(payload, 0, 6));
+  if (bits >= 38) message.mmsi = PayloadBits(payload, 8, 30);
   return message;
 }
 
