@@ -10,7 +10,9 @@
 
 #include "app/health/FragmentJoiner.h"
 #include "app/health/HealthFigures.h"
+#include "app/health/MinuteFigures.h"
 #include "app/health/MmsiKinds.h"
+#include "app/health/Reach.h"
 
 namespace health {
 
@@ -21,6 +23,10 @@ inline constexpr std::size_t kLongestLineKept = 1024;
 class THealthCounter {
 public:
   explicit THealthCounter(int baud);
+
+  // A fixed own position (a shore station, a receiver without GPS): the
+  // GPS's fixes are then not taken.
+  void SetGivenPosition(TPoint own);
 
   // atMs: milliseconds since listening began, never less than the last call's.
   void Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t atMs);
@@ -39,6 +45,8 @@ private:
   void CountAis(std::string_view sentence, std::int64_t atMs);
   void CountMessage(const TJoinedMessage& joined, std::int64_t atMs);
   void CountGps(std::string_view sentence, std::int64_t atMs);
+  void CountPosition(const TJoinedMessage& joined, std::int64_t atMs);
+  void TakeOwnFix(TPoint own);
 
   THealthFigures figures_;
   std::string line_;
@@ -50,6 +58,9 @@ private:
   TFragmentJoiner heard_;
   TFragmentJoiner ownShip_;
   TMmsiKinds mmsis_;
+  bool positionGiven_ = false;
+  TReachCounter reach_;
+  TMinuteCounter minutes_;
 };
 
 }  // namespace health
