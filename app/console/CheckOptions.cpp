@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/console/PlatformWords.h"
+#include "app/console/ReachOptions.h"
 
 namespace console {
 
@@ -15,6 +16,7 @@ namespace {
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --health [--port COMn|PATH] [--for SECONDS] [--rates LIST]
+                       [--position LAT,LON] [--antenna-height METRES]
                        [--json] [--timeout SECONDS]
        dozedodur-check --list [--json]
        dozedodur-check --help
@@ -39,9 +41,13 @@ it for 60 s (--for) and reports on standard output whether the receiver
 hears ships and its GPS has a fix: the line (bytes, sentences, damaged
 ones), the AIS messages and stations heard, the GPS, a verdict ("working",
 "working, with findings", "not working", "not enough heard yet to judge")
-and one line of advice per finding. On a terminal the report is drawn from
-the first second and again each second in place. Ctrl+C ends the listening
-early and still gives the report of what was heard.
+and one line of advice per finding. It also tells how far the antenna
+hears: the farthest ship of each class, base station and aid to navigation,
+and the farthest ships in each of 12 directions, from the positions they
+send, measured from the GPS's fix (or --position); and the traffic minute
+by minute. On a terminal the report is drawn from the first second and
+again each second in place. Ctrl+C ends the listening early and still
+gives the report of what was heard.
 
 Options:
   --port COMn|PATH   the port: {port}.
@@ -59,8 +65,17 @@ Options:
                      rate as --live does, listen for --for seconds and
                      report; one port only (not all)
   --for SECONDS      with --health, how long to listen once the rate is
-                     found: whole seconds from 10 to 3600 (default 60); no
-                     AIS message in less than 180 s is not yet a verdict
+                     found: whole seconds from 10 to 86400, a day
+                     (default 60); no AIS message in less than 180 s is
+                     not yet a verdict
+  --position LAT,LON with --health, the receiver's position in decimal
+                     degrees, north and east positive (--position
+                     51.4775,-0.4614), for a receiver without GPS or a
+                     station on shore; the GPS's fix is then not used
+  --antenna-height METRES
+                     with --health, the antenna's height above the water:
+                     the report gives the radio horizon to a class A
+                     ship's antenna and the reach as a share of it
   --rates LIST       with --live or --health, the rates to try, in order,
                      from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -148,7 +163,7 @@ std::chrono::milliseconds ParseSeconds(const std::string& text) {
 
 // Whole seconds: the report counts in them.
 std::chrono::seconds ParseHealthFor(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 4 &&
+  const bool digits = !text.empty() && text.size() <= 5 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::chrono::seconds seconds(digits ? std::stoi(text) : 0);
   if (seconds < kShortestHealthFor || seconds > kLongestHealthFor)
@@ -225,6 +240,10 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--for") {
       o.healthFor = ParseHealthFor(takeValue());
       forGiven = true;
+    } else if (name == "--position") {
+      o.position = ParsePosition(takeValue());
+    } else if (name == "--antenna-height") {
+      o.antennaMetres = ParseAntennaHeight(takeValue());
     } else if (name == "--rates") {
       o.rates = ParseRates(takeValue());
     } else if (name == "--timeout") {
@@ -233,13 +252,16 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option \"" + args[i] + "\"");
     }
   }
-  if (o.list && (o.port || o.watch || o.timeout || o.live || o.health || !o.rates.empty() || forGiven))
+  if (o.list && (o.port || o.watch || o.timeout || o.live || o.health || !o.rates.empty() || forGiven || o.position ||
+                 o.antennaMetres))
     throw std::invalid_argument("--list goes with --json only");
   if (o.live && o.health) throw std::invalid_argument("--live and --health are two checks: choose one");
   if (o.live && o.watch) throw std::invalid_argument("--watch goes without --live");
   if (o.health && o.watch) throw std::invalid_argument("--watch goes without --health");
   if (!o.live && !o.health && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live or --health");
   if (!o.health && forGiven) throw std::invalid_argument("--for goes with --health");
+  if (!o.health && (o.position || o.antennaMetres))
+    throw std::invalid_argument("--position and --antenna-height go with --health");
   // One installation's report at a time: the receiver's port is found first.
   if (o.health && o.port == kAllPorts)
     throw std::invalid_argument("--health listens on one port: find the receiver's with --live --port all, "

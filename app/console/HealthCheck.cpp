@@ -9,6 +9,7 @@
 #include "app/console/OpenFailureExit.h"
 #include "app/console/Terminal.h"
 #include "app/health/Assessment.h"
+#include "app/health/ReachNotes.h"
 #include "port/Clock.h"
 
 namespace console {
@@ -37,6 +38,9 @@ THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOpti
   report_.port = std::move(port);
   report_.rates = options.rates;
   report_.forMs = std::chrono::milliseconds(options.healthFor).count();
+  report_.positionGiven = options.position.has_value();
+  report_.antennaMetres = options.antennaMetres;
+  report_.blockCharacters = ShowsBlockCharacters(outFile);
   listener_.OnRateSwitched = [this] { spinner_.Show("listening at " + std::to_string(listener_.Baud()) + " baud"); };
   listener_.OnHeardAfterProof = [this](std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
     Heard(atMs, bytes);
@@ -103,6 +107,7 @@ void THealthCheck::StartListening(const TLiveResult& proof) {
   report_.proofSentences = proof.sentences;
   err_ << "NMEA at " << proof.baud << " baud; listening for " << options_.healthFor.count() << " s." << std::endl;
   counter_.emplace(proof.baud);
+  if (options_.position) counter_->SetGivenPosition(*options_.position);
   listenStartMs_ = port::SteadyClock().NowMs();
   listenEnd_.Start(options_.healthFor);
   if (liveReport_ || progress_) Refresh();
@@ -122,8 +127,7 @@ std::int64_t THealthCheck::ListenedMs() const {
 void THealthCheck::Refresh() {
   if (finished_) return;
   if (liveReport_) {
-    report_.figures = counter_->Figures(ListenedMs());
-    report_.assessment = health::Assess(*report_.figures);
+    Judge();
     liveReport_->Draw(HealthReportText(report_));
   } else {
     progress_->Draw("listening at " + std::to_string(report_.baud) + " baud: " +
@@ -131,6 +135,15 @@ void THealthCheck::Refresh() {
                     "; Ctrl+C ends early\n");
   }
   refresh_.Start(kRefreshInterval);
+}
+
+void THealthCheck::Judge() {
+  report_.figures = counter_->Figures(ListenedMs());
+  report_.assessment = health::Assess(*report_.figures);
+  health::TReachJudgement reach = health::JudgeReach(report_.figures->reach, options_.antennaMetres);
+  report_.horizonNm = reach.horizonNm;
+  report_.shareOfHorizon = reach.shareOfHorizon;
+  for (health::TFinding& note : reach.notes) report_.assessment.findings.push_back(std::move(note));
 }
 
 void THealthCheck::SearchTimedOut() {
@@ -158,8 +171,7 @@ void THealthCheck::SearchFailed(THealthEnd end, health::TFinding finding) {
 void THealthCheck::ListeningEnds(THealthEnd end) {
   if (finished_) return;
   report_.end = end;
-  report_.figures = counter_->Figures(ListenedMs());
-  report_.assessment = health::Assess(*report_.figures);
+  Judge();
   WriteReport();
   Finish(HealthExitCode(end, report_.assessment.verdict));
 }

@@ -46,6 +46,8 @@ private:
   void StartListening(const TLiveResult& proof);
   void Heard(std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   void Refresh();
+  // The figures as now, the assessment, and the reach's notes.
+  void Judge();
   void SearchTimedOut();
   void SearchFailed(THealthEnd end, health::TFinding finding);
   void ListeningEnds(THealthEnd end);

@@ -1,11 +1,11 @@
 #include "app/console/HealthReport.h"
 
-#include <cinttypes>
 #include <cstdio>
-#include <sstream>
 
 #include "app/console/CheckOptions.h"
 #include "app/console/JsonText.h"
+#include "app/console/ReachReport.h"
+#include "app/console/TextReport.h"
 
 namespace console {
 
@@ -14,24 +14,12 @@ namespace {
 using health::TDistinctCount;
 using health::THealthFigures;
 
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string Seconds(std::int64_t ms) { return Fixed(static_cast<double>(ms) / 1000.0, 1) + " s"; }
 std::string WholeSeconds(std::int64_t ms) { return std::to_string(ms / 1000) + " s"; }
 std::string Percent(double share, int decimals) { return Fixed(share * 100.0, decimals) + "%"; }
 
 std::string Count(const TDistinctCount& distinct) {
   return std::to_string(distinct.count) + (distinct.more ? "+" : "");
-}
-
-std::string Mmsi(std::uint32_t mmsi) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%09" PRIu32, mmsi);
-  return text;
 }
 
 const char* VerdictCode(health::TVerdict verdict) {
@@ -71,20 +59,6 @@ std::string Heading(const THealthReport& report) {
   }
   return text;
 }
-
-class TTextReport {
-public:
-  void Section(const char* name) { out_ << name << '\n'; }
-  void Row(const char* label, const std::string& value) {
-    out_ << "  " << label << std::string(label_width - std::string(label).size(), ' ') << value << '\n';
-  }
-  void Line(const std::string& text) { out_ << text << '\n'; }
-  std::string Text() const { return out_.str(); }
-
-private:
-  static constexpr std::size_t label_width = 20;
-  std::ostringstream out_;
-};
 
 void LineRows(TTextReport& text, const THealthReport& report) {
   text.Section("Line");
@@ -172,6 +146,8 @@ std::string HealthReportText(const THealthReport& report) {
   if (report.figures) {
     AisRows(text, report.figures->ais, report.figures->MessagesPerMinute());
     GpsRows(text, report.figures->gps);
+    ReachRows(text, report);
+    MinuteRows(text, report);
   }
   text.Line(std::string(report.end == THealthEnd::kListening ? "Verdict so far: " : "Verdict: ") +
             VerdictText(report.assessment.verdict));
@@ -244,7 +220,8 @@ std::string HealthReportJson(const THealthReport& report) {
   if (report.figures)
     json += ", \"line\": " + LineJson(*report.figures) + ", \"ais\": " +
             AisJson(report.figures->ais, report.figures->MessagesPerMinute()) +
-            ", \"gps\": " + GpsJson(report.figures->gps);
+            ", \"gps\": " + GpsJson(report.figures->gps) + ", \"reach\": " + ReachJson(report) +
+            ", \"minutes\": " + MinutesJson(*report.figures);
   json += ", \"verdict\": " + JsonString(VerdictCode(report.assessment.verdict)) +
           ", \"verdict_text\": " + JsonString(VerdictText(report.assessment.verdict)) + ", \"findings\": [";
   const char* separator = "";

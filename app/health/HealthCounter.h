@@ -39,6 +39,8 @@ public:
   // most one per sequence id and channel, heard and own ship's).
   std::size_t HeldLineBytes() const { return line_.size(); }
   std::size_t OpenMessages() const { return heard_.Open() + ownShip_.Open(); }
+  // Stations whose last position is held (at most kMostPlacedStations).
+  std::size_t PlacedStations() const { return reach_.PlacedStations(); }
 
 private:
   void EndLine(std::int64_t atMs);

@@ -12,8 +12,10 @@ test run side by side.
   on a terminal     the report drawn from the first second and again in
                     place; into a pipe only the final report
   a recording       a real receiver's AIS lines replayed at 38400 baud: the
-                    counts that its README gives
-  command line      --for's range and what --health goes with
+                    counts that its README gives, and its reach from a
+                    position given
+  command line      --for's range, --position's and --antenna-height's
+                    values, and what --health goes with
 
 Usage: health_test.py CHECK SIMULATOR [unittest options]
 """
@@ -73,7 +75,9 @@ class HealthCheckTest(HealthFixture):
         # (name, faults, --for, --json, exit code, verdict, finding codes)
         cases = [
             ("working", [], 10, True, 0, "working", set()),
-            ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings", {"gps-no-fix"}),
+            # Without a fix the reach cannot be measured: a note, no fault.
+            ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings",
+             {"gps-no-fix", "reach-not-measured"}),
             ("too short to judge", ["dead-antenna"], 10, False, 12, "not enough heard yet to judge",
              {"not-enough-yet"}),
         ]
@@ -169,7 +173,8 @@ class HealthCheckTest(HealthFixture):
     def test_a_real_receivers_recording_gives_its_counts(self):
         line = Pty()
         self.cleanups.append(line.close)
-        check = self.check(line.path, "--rates", "38400", "--for", "10", "--json")
+        # Its position given: the RMC below, far away, is not taken.
+        check = self.check(line.path, "--rates", "38400", "--for", "10", "--json", "--position", "37.94,23.62")
         # GPS sentences prove the rate; the recording comes once listening has begun.
         wait_for("the check to open the port", lambda: check_test.port_is_free(line.path) is False)
         rmc = "GPRMC,120000,A,5130.000,N,00010.000,W,0.0,0.0,010126,,,A"
@@ -195,17 +200,30 @@ class HealthCheckTest(HealthFixture):
         self.assertEqual(ais["by_type"], {"1": 75, "3": 12, "4": 5, "5": 5, "18": 4, "21": 6, "24": 2})
         kinds = {kind: ais["mmsis"][kind]["count"] for kind in ("class_a", "class_b", "base_stations", "aids")}
         self.assertEqual(kinds, {"class_a": 39, "class_b": 4, "base_stations": 1, "aids": 6})
+        reach = report["reach"]
+        self.assertEqual(reach["own_position"], {"latitude": 37.94, "longitude": 23.62, "given": True})
+        self.assertEqual(reach["kinds"]["class_a"]["stations"], 22)
+        self.assertEqual(reach["kinds"]["class_a"]["farthest"], {"distance_nm": 26.7, "bearing": 267, "mmsi": "241417000"})
+        self.assertEqual([sector["ships"] for sector in reach["sectors"]], [0, 0, 4, 5, 0, 1, 2, 1, 0, 8, 2, 0])
+        self.assertEqual(report["minutes"]["messages"], [109])
 
     def test_command_line(self):
         cases = [
-            (["--health", "--for", "9"], '--for takes whole seconds from 10 to 3600, not "9"'),
-            (["--health", "--for", "3601"], "--for takes whole seconds from 10 to 3600"),
+            (["--health", "--for", "9"], '--for takes whole seconds from 10 to 86400, not "9"'),
+            (["--health", "--for", "86401"], "--for takes whole seconds from 10 to 86400"),
             (["--health", "--for", "1.5"], "--for takes whole seconds"),
             (["--for", "60"], "--for goes with --health"),
             (["--health", "--live"], "--live and --health are two checks"),
             (["--health", "--watch"], "--watch goes without --health"),
             (["--health", "--port", "all"], "--health listens on one port"),
             (["--list", "--health"], "--list goes with --json only"),
+            (["--health", "--position", "91,0"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5,-0.5x"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5,180.01"], '--position takes decimal degrees'),
+            (["--health", "--antenna-height", "0"], "--antenna-height takes"),
+            (["--health", "--antenna-height", "nan"], "--antenna-height takes"),
+            (["--live", "--position", "51.5,-0.5"], "--position and --antenna-height go with --health"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
