@@ -17,7 +17,9 @@ const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --health [--port COMn|PATH] [--for SECONDS] [--rates LIST]
                        [--position LAT,LON] [--antenna-height METRES]
-                       [--json] [--timeout SECONDS]
+                       [--record FILE] [--json] [--timeout SECONDS]
+       dozedodur-check --health --from FILE [--position LAT,LON]
+                       [--antenna-height METRES] [--json]
        dozedodur-check --list [--json]
        dozedodur-check --help
        dozedodur-check --version
@@ -72,6 +74,20 @@ Options:
                      degrees, north and east positive (--position
                      51.4775,-0.4614), for a receiver without GPS or a
                      station on shore; the GPS's fix is then not used
+  --from FILE        with --health, read a recording of a receiver's output
+                     (NMEA lines as it sent them) instead of a port and
+                     give the same report; the rate, bytes a second and
+                     silences, which only a port gives, are left out. Time
+                     comes from the lines' tag blocks (c:, UNIX time), else
+                     from the GPS's RMC and GGA times; with neither, the
+                     rates and the minute lines are left out. A file that
+                     cannot be read: exit code 1
+  --record FILE      with --health, write what is heard once the rate is
+                     proven to FILE, each line as it came with a tag block
+                     of its time (c:), to read again with --from or to
+                     send when asking for help; written as FILE.part and
+                     renamed when whole. A file that cannot be written:
+                     exit code 1
   --antenna-height METRES
                      with --health, the antenna's height above the water:
                      the report gives the radio horizon to a class A
@@ -242,6 +258,12 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
       forGiven = true;
     } else if (name == "--position") {
       o.position = ParsePosition(takeValue());
+    } else if (name == "--from") {
+      o.from = takeValue();
+      if (o.from->empty()) throw std::invalid_argument("--from needs a file");
+    } else if (name == "--record") {
+      o.record = takeValue();
+      if (o.record->empty()) throw std::invalid_argument("--record needs a file");
     } else if (name == "--antenna-height") {
       o.antennaMetres = ParseAntennaHeight(takeValue());
     } else if (name == "--rates") {
@@ -262,6 +284,11 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (!o.health && forGiven) throw std::invalid_argument("--for goes with --health");
   if (!o.health && (o.position || o.antennaMetres))
     throw std::invalid_argument("--position and --antenna-height go with --health");
+  if (o.from && !o.health) throw std::invalid_argument("--from goes with --health");
+  if (o.record && (!o.health || o.from)) throw std::invalid_argument("--record goes with --health on a port");
+  if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
+    throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "
+                                "go with a port");
   // One installation's report at a time: the receiver's port is found first.
   if (o.health && o.port == kAllPorts)
     throw std::invalid_argument("--health listens on one port: find the receiver's with --live --port all, "

@@ -32,6 +32,10 @@ struct TCheckOptions {
   // antenna's height above the water.
   std::optional<health::TPoint> position;
   std::optional<double> antennaMetres;
+  // --health --from: a recording read instead of a port.
+  std::optional<std::string> from;
+  // --health --record: what is heard after the rate is proven, to a file.
+  std::optional<std::string> record;
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;
   bool help = false;

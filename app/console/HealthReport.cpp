@@ -5,6 +5,7 @@
 #include "app/console/CheckOptions.h"
 #include "app/console/JsonText.h"
 #include "app/console/ReachReport.h"
+#include "app/console/RecordingCheck.h"
 #include "app/console/TextReport.h"
 
 namespace console {
@@ -46,6 +47,7 @@ const char* EndCode(THealthEnd end) {
 
 // The first line: the port, and how long was listened to.
 std::string Heading(const THealthReport& report) {
+  if (report.recordingTime) return RecordingHeading(report);
   std::string text = Named(report.port) + ": ";
   const std::int64_t listened = report.figures ? report.figures->listenedMs : 0;
   const std::string length = WholeSeconds(listened) + " of " + WholeSeconds(report.forMs);
@@ -61,6 +63,10 @@ std::string Heading(const THealthReport& report) {
 }
 
 void LineRows(TTextReport& text, const THealthReport& report) {
+  if (report.recordingTime) {
+    RecordingLineRows(text, report);
+    return;
+  }
   text.Section("Line");
   if (report.end == THealthEnd::kSilent) {
     text.Row("rate", "none found: not a byte came at " + std::to_string(report.baud) + " baud");
@@ -81,10 +87,12 @@ void LineRows(TTextReport& text, const THealthReport& report) {
   text.Row("longest silence", Seconds(f.line.longestSilenceMs));
 }
 
-void AisRows(TTextReport& text, const health::TAisFigures& ais, double messagesPerMinute) {
+// messagesPerMinute: none when there is no time to count by (a recording
+// without any).
+void AisRows(TTextReport& text, const health::TAisFigures& ais, std::optional<double> messagesPerMinute) {
   text.Section("AIS");
-  text.Row("messages a minute", Fixed(messagesPerMinute, 1) + " (" + std::to_string(ais.wholeMessages) +
-                                    " whole messages, after joining)");
+  text.Row("messages a minute", (messagesPerMinute ? Fixed(*messagesPerMinute, 1) : std::string("-")) + " (" +
+                                    std::to_string(ais.wholeMessages) + " whole messages, after joining)");
   std::string types;
   for (std::size_t type = 1; type < ais.byType.size(); ++type)
     if (ais.byType[type] > 0)
@@ -144,7 +152,9 @@ std::string HealthReportText(const THealthReport& report) {
   text.Line(Heading(report));
   LineRows(text, report);
   if (report.figures) {
-    AisRows(text, report.figures->ais, report.figures->MessagesPerMinute());
+    const bool timed = report.recordingTime != health::TRecordingTime::kNone;
+    AisRows(text, report.figures->ais,
+            timed ? std::optional<double>(report.figures->MessagesPerMinute()) : std::nullopt);
     GpsRows(text, report.figures->gps);
     ReachRows(text, report);
     MinuteRows(text, report);
@@ -212,11 +222,13 @@ std::string GpsJson(const health::TGpsFigures& gps) {
 
 std::string HealthReportJson(const THealthReport& report) {
   std::string json = "{\"port\": " + JsonString(report.port.name) + ", \"device\": " + JsonString(report.port.device) +
-                     ", \"baud\": " + (report.figures ? std::to_string(report.baud) : std::string("null")) +
+                     ", \"baud\": " + (report.figures && !report.recordingTime ? std::to_string(report.baud)
+                                                                                : std::string("null")) +
                      ", \"search_ms\": " + std::to_string(report.searchMs) +
                      ", \"for_ms\": " + std::to_string(report.forMs) +
                      ", \"listened_ms\": " + std::to_string(report.figures ? report.figures->listenedMs : 0) +
                      ", \"ended\": " + JsonString(EndCode(report.end));
+  if (report.recordingTime) json += ", \"recording_time\": " + JsonString(RecordingTimeCode(*report.recordingTime));
   if (report.figures)
     json += ", \"line\": " + LineJson(*report.figures) + ", \"ais\": " +
             AisJson(report.figures->ais, report.figures->MessagesPerMinute()) +

@@ -10,6 +10,7 @@
 #include "app/console/CheckPort.h"
 #include "app/health/Assessment.h"
 #include "app/health/HealthFigures.h"
+#include "app/health/RecordingClock.h"
 
 namespace console {
 
@@ -43,6 +44,8 @@ struct THealthReport {
   std::optional<double> shareOfHorizon;
   // The minute lines in block characters; ASCII where they cannot show.
   bool blockCharacters = false;
+  // --from: the recording read instead of a port, and the time it gave.
+  std::optional<health::TRecordingTime> recordingTime;
 };
 
 std::string HealthReportText(const THealthReport& report);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/console/JsonText.h"
+#include "app/health/ReachNotes.h"
 
 namespace console {
 
@@ -89,6 +90,15 @@ std::string Array(const std::deque<health::TMinute>& minutes, T of) {
 
 }  // namespace
 
+void JudgeFigures(THealthReport& report, health::THealthFigures figures) {
+  report.assessment = health::Assess(figures);
+  health::TReachJudgement reach = health::JudgeReach(figures.reach, report.antennaMetres);
+  report.horizonNm = reach.horizonNm;
+  report.shareOfHorizon = reach.shareOfHorizon;
+  for (health::TFinding& note : reach.notes) report.assessment.findings.push_back(std::move(note));
+  report.figures = std::move(figures);
+}
+
 std::string Marks(const std::vector<std::optional<double>>& values, bool blockCharacters) {
   double highest = 0.0;
   for (const auto& value : values)
@@ -138,7 +148,10 @@ void ReachRows(TTextReport& text, const THealthReport& report) {
 }
 
 void MinuteRows(TTextReport& text, const THealthReport& report) {
-  const auto& minutes = report.figures->minutes;
+  // Whole minutes only, once there is one: a last minute of a few seconds
+  // would look like a drop in reception.
+  std::deque<health::TMinute> minutes = report.figures->minutes;
+  if (minutes.size() > 1 && report.figures->listenedMs % health::kMinuteMs != 0) minutes.pop_back();
   if (minutes.empty()) return;
   const std::size_t per = (minutes.size() + kMostMarks - 1) / kMostMarks;
   text.Section("Minute by minute (" + std::to_string(minutes.size()) + " min; a mark " +

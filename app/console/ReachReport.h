@@ -8,6 +8,10 @@
 
 namespace console {
 
+// The report's figures as given, judged: the assessment with the reach's
+// notes among its findings, and the radio horizon.
+void JudgeFigures(THealthReport& report, health::THealthFigures figures);
+
 // report.figures is set.
 void ReachRows(TTextReport& text, const THealthReport& report);
 void MinuteRows(TTextReport& text, const THealthReport& report);

@@ -16,6 +16,10 @@ test run side by side.
                     position given
   command line      --for's range, --position's and --antenna-height's
                     values, and what --health goes with
+  record and read   --record then --from give the same figures; a
+                    recording's time from tag blocks, GPS times or none; a
+                    file that cannot be written or read fails (1), nothing
+                    left behind
 
 Usage: health_test.py CHECK SIMULATOR [unittest options]
 """
@@ -25,15 +29,26 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 import check_test
-from check_test import WAIT, Check, Pty, Simulator, wait_for
+from check_test import WAIT, Check, Pty, Simulator, nmea, wait_for
 
 RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sentences", "captures",
                          "ais-raw-messages.log")
 HEADING = re.compile(r"^COM1 \((/dev/\S+)\): listened (\d+) s of (\d+) s")
+
+
+def nmea_body(body):
+    """body with its checksum, without CR LF."""
+    return nmea(body).decode().rstrip()
+
+
+def tag_block(body):
+    """A tag block with its checksum: \\body*hh\\."""
+    return "\\" + nmea_body("$" + body)[1:] + "\\"
 
 
 def report_heading(check):
@@ -238,6 +253,71 @@ class HealthCheckTest(HealthFixture):
         self.assertEqual(listed.end(), 0)
         codes = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(listed.out), re.MULTILINE)}
         self.assertTrue({8, 9, 10, 11, 12} <= codes, f"--help lists {sorted(codes)}")
+
+    def test_record_then_from_give_the_same_figures(self):
+        with tempfile.TemporaryDirectory() as folder:
+            recording = os.path.join(folder, "receiver.nmea")
+            sim = self.installation()
+            live = self.check(sim.path, "--for", "10", "--json", "--record", recording)
+            self.assertEqual(live.end(timeout=10 + 2 * WAIT), 0, live.stderr_text())
+            self.assertEqual(os.listdir(folder), ["receiver.nmea"])  # the .part renamed
+            with open(recording, encoding="ascii") as lines:
+                self.assertTrue(all(re.match(r"^\\c:\d{10}\*[0-9A-F]{2}\\[$!]", line) for line in lines))
+            again = Check("--health", "--from", recording, "--json")
+            self.cleanups.append(again.kill)
+            self.assertEqual(again.end(), 0, again.stderr_text())
+            heard, read = json.loads(live.out[0]), json.loads(again.out[0])
+            self.assertEqual(read["recording_time"], "tag-blocks")
+            self.assertIsNone(read["baud"])
+            for figure in ("messages", "by_type", "mmsis", "channel_a", "channel_b", "multi_part"):
+                self.assertEqual(read["ais"][figure], heard["ais"][figure], figure)
+            self.assertEqual(read["line"]["sentences"], heard["line"]["sentences"])
+            self.assertEqual(read["reach"]["kinds"], heard["reach"]["kinds"])
+            self.assertEqual(read["reach"]["sectors"], heard["reach"]["sectors"])
+            self.assertEqual(read["minutes"]["messages"], heard["minutes"]["messages"])
+            self.assertGreater(heard["reach"]["kinds"]["class_a"]["stations"], 0)
+
+    def test_a_file_that_cannot_be_written_or_read_fails_and_leaves_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            missing = os.path.join(folder, "no-such-folder", "receiver.nmea")
+            check = self.check("/dev/null", "--record", missing)
+            self.assertEqual(check.end(), 1)
+            self.assertIn("cannot write " + missing + ".part", check.stderr_text())
+            check = Check("--health", "--from", missing)
+            self.cleanups.append(check.kill)
+            self.assertEqual(check.end(), 1)
+            self.assertIn("cannot read " + missing, check.stderr_text())
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_recordings_give_their_time_from_tag_blocks_gps_or_none(self):
+        position = nmea_body("!AIVDM,1,1,,A,13U4vF0P001d<UnEeSmQ>gv`04hd,0")
+        rmc = "$GPRMC,{},A,3756.400,N,02337.200,E,0.0,0.0,010126,,,A"
+        recordings = {
+            # Three minutes by tag blocks.
+            "tag-blocks": [tag_block(f"c:{t}") + position for t in (1766041200, 1766041290, 1766041380)],
+            # GPS times only, past midnight: 90 s.
+            "gps": [nmea_body(rmc.format("235930")), position, nmea_body(rmc.format("000100")), position],
+            "none": [position, position, position],
+        }
+        expected = {"tag-blocks": (180000, [1, 1, 0, 1]), "gps": (90000, [1, 1]), "none": (0, [])}
+        with tempfile.TemporaryDirectory() as folder:
+            for time_kind, lines in recordings.items():
+                with self.subTest(time_kind):
+                    path = os.path.join(folder, time_kind + ".nmea")
+                    with open(path, "w", encoding="ascii", newline="") as out:
+                        out.write("".join(line + "\r\n" for line in lines))
+                    check = Check("--health", "--from", path, "--json", "--position", "37.94,23.62")
+                    self.cleanups.append(check.kill)
+                    self.assertEqual(check.end(), 0, check.stderr_text())
+                    report = json.loads(check.out[0])
+                    self.assertEqual(report["recording_time"], time_kind)
+                    self.assertEqual((report["listened_ms"], report["minutes"]["messages"]), expected[time_kind])
+                    self.assertEqual(report["ais"]["messages"], len([line for line in lines if "AIVDM" in line]))
+                    text = Check("--health", "--from", path)
+                    self.cleanups.append(text.kill)
+                    self.assertEqual(text.end(), 0, text.stderr_text())
+                    self.assertEqual(time_kind == "none", any("rates and the minute lines are left out" in line
+                                                               for line in text.out), text.out)
 
 
 class SilenceJudgedTest(HealthFixture):
