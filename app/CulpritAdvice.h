@@ -12,6 +12,11 @@
 // (/proc/<pid>/comm); nothing for a program not known to take ports.
 std::optional<std::string> HolderAdvice(std::string_view processName);
 
+// The advice for a known program that runs here, when the port's holder
+// cannot be seen: nothing for a program that is no clue to the device
+// ("ttyS0", the name under /dev), such as one that never takes built-in UARTs.
+std::optional<std::string> RunningCulpritAdvice(std::string_view processName, std::string_view deviceName);
+
 // One line for each USB serial adapter ("1a86:7523") plugged in with no
 // driver holding it, without a newline after the last; empty for none.
 std::string DriverlessAdapterNote(const std::vector<std::string>& adapters);

@@ -2,6 +2,7 @@
 
 #include "app/CulpritAdvice.h"
 #include "app/PermissionHint.h"
+#include "app/UnseenHolder.h"
 #include "port/ComPort.h"
 #include "port/SerialException.h"
 
@@ -11,16 +12,19 @@ std::string OpenFailureNote(std::uint16_t comNumber, std::exception_ptr failure)
 }
 
 std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failure) {
+  const std::string device = port::PortDeviceName(comNumber);
+  auto withLines = [](const std::string& text, const std::string& lines) {
+    return lines.empty() ? text : text + "\n" + lines;
+  };
   try {
     std::rethrow_exception(failure);
   } catch (const port::EPermissionDenied& e) {
-    return e.what() + PermissionHint(port::PortDeviceName(comNumber));
+    return withLines(e.what() + PermissionHint(device), UnseenHolderNote(device, false));
   } catch (const port::EAlreadyOpen& e) {
-    const auto advice = HolderAdvice(e.Holder());
-    return e.what() + (advice ? "\n" + *advice : "");
+    if (e.Holder().empty()) return withLines(e.what(), UnseenHolderNote(device, true));
+    return withLines(e.what(), HolderAdvice(e.Holder()).value_or(""));
   } catch (const port::EBadId& e) {
-    const std::string note = DriverlessAdapterNote();
-    return e.what() + (note.empty() ? "" : "\n" + note);
+    return withLines(e.what(), DriverlessAdapterNote());
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

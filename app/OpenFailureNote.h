@@ -11,6 +11,7 @@ std::string OpenFailureNote(std::uint16_t comNumber, std::exception_ptr failure)
 // The reason alone, without the program and the port: the failure's message
 // and, when permission was denied, the group to join or that the device's
 // permissions keep this user out. On lines of their own after it: what to
-// do about a holder known to take ports, or, when there is no such device,
-// about USB serial adapters plugged in with no driver.
+// do about a holder known to take ports, what points to a holder this user
+// cannot see, or, when there is no such device, about USB serial adapters
+// plugged in with no driver.
 std::string OpenFailureReason(std::uint16_t comNumber, std::exception_ptr failure);

@@ -10,7 +10,8 @@
 #       CMake, Ninja, Qt 6 and libjpeg for each architecture, dpkg-dev
 # RELEASE is 12 (bookworm) or 13 (trixie). An ARM system's own programs run
 # under qemu-user (scripts/in-system.sh).
-# Needs root and the network. apt retries what the network drops, in the
+# Needs root and the network; the mirror is this machine's apt's
+# (scripts/debian-mirror.sh tells how to name another). apt retries what the network drops, in the
 # system's own settings too.
 set -eu
 cd "$(dirname "$0")/.."
@@ -54,7 +55,8 @@ command -v mmdebstrap >/dev/null 2>&1 || fail "mmdebstrap is missing (scripts/bo
 mkdir -p build/systems
 rm -rf "$target" "$target.recipe" "$target.making"
 log=$target.log
-mirror=http://deb.debian.org/debian
+mirror=$(scripts/debian-mirror.sh main) || exit 1
+security=$(scripts/debian-mirror.sh security) || exit 1
 started=$(date +%s)
 echo "debian-system: making $target (Debian $2, $architectures)" >&2
 # shellcheck disable=SC2086
@@ -63,7 +65,7 @@ if ! ./scripts/in-system.sh --qemu mmdebstrap --mode=root --variant=minbase --ar
   ${include:+--include="$(echo $include | tr ' ' ,)"} \
   "$codename" "$target.making" \
   "deb $mirror $codename main" "deb $mirror $codename-updates main" \
-  "deb http://deb.debian.org/debian-security $codename-security main" >"$log" 2>&1; then
+  "deb $security $codename-security main" >"$log" 2>&1; then
   rm -rf "$target.making"
   fail "mmdebstrap failed (all in $log): $(tail -n 5 "$log")"
 fi

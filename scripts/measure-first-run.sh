@@ -5,7 +5,8 @@
 # tools/first_run.py (instruction box, 4, 3, q). Prints the time to the
 # window, the packages run.sh installed (count, download and installed size,
 # time) and fails if any of them is one of the test command's alone.
-# Needs root, a network and about 1.5 GB in /var/tmp; removes its folder
+# Needs root, a network (the mirror is this machine's apt's, or
+# DOZEDODUR_DEBIAN_MIRROR) and about 1.5 GB in /var/tmp; removes its folder
 # unless KEEP=1.
 set -eu
 cd "$(dirname "$0")/.."
@@ -18,10 +19,11 @@ work=$(mktemp -d /var/tmp/dozedodur-first-run.XXXXXX)
 [ "${KEEP:-}" = 1 ] || trap 'rm -rf "$work"' EXIT
 root=$work/root
 
-echo "first run: making a fresh Debian 12 in $root" >&2
-debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$work/debootstrap.log" 2>&1 ||
+mirror=$(scripts/debian-mirror.sh main) || fail "no Debian mirror to make the system from"
+echo "first run: making a fresh Debian 12 in $root from $mirror" >&2
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   fail "debootstrap failed: $(tail -n 3 "$work/debootstrap.log")"
-echo "deb http://deb.debian.org/debian bookworm-updates main" >>"$root/etc/apt/sources.list"
+echo "deb $mirror bookworm-updates main" >>"$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 git clone -q "$PWD" "$root/root/doze-dodur"
 echo "first run: $(chroot "$root" dpkg-query -W | wc -l) packages; ./scripts/run.sh at $(git log -1 --format=%h)" >&2

@@ -49,17 +49,19 @@ and the farthest ships in each of 12 directions, from the positions they
 send, measured from the GPS's fix (or --position); and the traffic minute
 by minute. On a terminal the report is drawn from the first second and
 again each second in place. Ctrl+C ends the listening early and still
-gives the report of what was heard.
+gives the report of what was heard. The verdicts, and the findings with
+their codes, are listed in
+{reportDoc}.
 
 Options:
   --port COMn|PATH   the port: {port}.
                      Without it the only port found is used; with several
-                     found, they are listed and you choose.
-                     all: every port found at once (ports another program
-                     holds are skipped, the holder named); the first port
-                     whose power-up gives a verdict is named with it,
-                     "COM2: Baud-Rate = 4.800 bd"; with --live, each port
-                     where a rate is proven
+                     found, they are listed on standard error and the
+                     check ends (exit code 2): choose one with --port.
+                     all: every port found at once, {skipped};
+                     the first port whose power-up gives a verdict is
+                     named with it, "COM2: Baud-Rate = 4.800 bd"; with
+                     --live, each port where a rate is proven
   --live             check a running receiver, without switching it off:
                      listen at each rate in turn, sending nothing, and
                      again while bytes come and none is proven (10 s)
@@ -102,7 +104,8 @@ Options:
                      with --live: {"port": "COM7", "device": "{device7-json}",
                      "baud": 38400, "sentences": 5, "types": ["AIVDM",
                      "GPRMC"], "ms": 2310}; with --health the whole
-                     report as one object (README: "Is it working?")
+                     report as one object, each finding with its "code",
+                     "fault" and "advice" (see --health above)
   --timeout SECONDS  give up when no power-up line has come for SECONDS
                      (with --watch: since the start or the last verdict);
                      without it the check waits for ever; with --live,
@@ -119,9 +122,7 @@ Exit codes:
   1    any other failure, told on standard error
   2    bad command line, or several ports found and none chosen
   3    no such port or device, or no port found
-  4    the port is busy: another program holds it (named on standard error,
-       with what to do about the programs known to take serial ports)
-  5    permission denied: standard error names the group to join, if any
+{busyDenied}
   6    --timeout passed without a power-up line (--live: without a verdict;
        --health: without a rate)
   7    the device went away (unplugged) while the check listened (--health:
@@ -132,7 +133,9 @@ Exit codes:
        round for 10 s: data and ground swapped, an RS-422 pair reversed, or
        a rate not tried; --health reports it with its advice
   10   --health: working, with findings (each with its advice)
-  11   --health: not working: NMEA flows, but no AIS message in 180 s or more
+  11   --health: not working: no AIS message in 180 s or more, whether NMEA
+       still flows or the line went silent or lost its NMEA after its rate
+       was found
   12   --health: not enough heard yet to judge: no AIS message yet, in less
        than 180 s
 {stopped}
@@ -154,7 +157,10 @@ std::string CheckHelp() {
                                      {"{device7-json}", words.deviceJson7},
                                      {"{device7}", words.device7},
                                      {"{stops}", words.stops},
-                                     {"{stopped}", words.stoppedExitCodes}}) {
+                                     {"{stopped}", words.stoppedExitCodes},
+                                     {"{skipped}", words.skippedPorts},
+                                     {"{busyDenied}", words.busyDeniedExitCodes},
+                                     {"{reportDoc}", words.reportDocument}}) {
     for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
       text.replace(at, std::strlen(token), value);
   }

@@ -7,6 +7,7 @@
 
 #include "app/console/JsonText.h"
 #include "app/console/PlatformWords.h"
+#include "app/console/PortRemark.h"
 #include "port/ComPort.h"
 
 namespace console {
@@ -39,10 +40,13 @@ std::vector<TCheckPort> FoundPorts() {
 
 void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json) {
   for (const TCheckPort& p : ports) {
+    const std::string remark = PortRemark(p.device);
     if (json)
-      out << "{\"port\": " << JsonString(p.name) << ", \"device\": " << JsonString(p.device) << "}\n";
+      out << "{\"port\": " << JsonString(p.name) << ", \"device\": " << JsonString(p.device)
+          << (remark.empty() ? "" : ", \"remark\": " + JsonString(remark)) << "}\n";
     else
-      out << p.name << std::string(p.name.size() < 6 ? 6 - p.name.size() : 1, ' ') << p.device << '\n';
+      out << p.name << std::string(p.name.size() < 6 ? 6 - p.name.size() : 1, ' ') << p.device
+          << (remark.empty() ? "" : "  (" + remark + ")") << '\n';
   }
   out.flush();
 }

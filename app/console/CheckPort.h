@@ -26,7 +26,8 @@ std::optional<std::uint16_t> ComNumberOf(const std::string& text);
 // The COM numbers of the port map whose device is there, in order.
 std::vector<TCheckPort> FoundPorts();
 
-// Lines for --list: "COM1  /dev/ttyUSB0", or one JSON object each.
+// Lines for --list: "COM1  /dev/ttyS0", or one JSON object each; a remark
+// after a device that is not what its name suggests (PortRemark).
 void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json);
 
 }  // namespace console

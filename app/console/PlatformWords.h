@@ -1,7 +1,7 @@
 #pragma once
 // The words the console check's texts use for this system's ports and for
-// the ways it is stopped, so that its help speaks the user's system; and
-// how far its COM numbers go.
+// the ways it is stopped, so that its help speaks the user's system and
+// promises only what the program does there; and how far its COM numbers go.
 
 #include <cstdint>
 
@@ -16,6 +16,9 @@ struct TPlatformWords {
   const char* stops;             // what ends --watch
   const char* stoppedExitCodes;  // the help's lines on the exit codes of a stop
   const char* noPortHint;        // what to do when no port is found
+  const char* skippedPorts;      // what --port all does with held ports
+  const char* busyDeniedExitCodes;  // the help's lines on exit codes 4 and 5
+  const char* reportDocument;       // where the installed documents tell the report
 };
 
 const TPlatformWords& PlatformWords();

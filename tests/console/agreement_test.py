@@ -14,6 +14,11 @@ the Windows help and README.txt on the other.
 README.md's tables are found by their heading rows ("Option", "Exit code"),
 wherever they stand in the file.
 
+Beside the options and exit codes: the help in Windows' words makes none of
+the promises that only the Linux program keeps; every example that pairs a
+COM number with a device pairs them as the built-in port map does; and every
+finding code of the health check is listed in README.md and the manual page.
+
 Usage: agreement_test.py CHECK WINDOWS_HELP SOURCE_DIR [unittest options]
 """
 import os
@@ -47,6 +52,31 @@ GIST = {
     "130": ["ctrl+c"],
     "143": ["closing the console window"],
 }
+
+# What the exit codes' meanings must also say, everywhere.
+ALSO = {
+    "11": ["silent"],
+}
+
+# Promises of the Linux help that the Windows program does not keep: it
+# names no holder and no group.
+LINUX_ONLY = ["holder named", "named on standard error", "names the group"]
+
+# The built-in port map: COM number to device name.
+PORT_MAP = {**{n + 1: f"ttyS{n}" for n in range(4)}, 5: "ttyAMA0",
+            **{n + 6: f"ttyUSB{n}" for n in range(16)}, **{n + 22: f"ttyACM{n}" for n in range(16)}}
+
+# A COM number before its device ("COM7 (/dev/ttyUSB1)", "cannot open COM6:
+# /dev/ttyUSB0", a table's "| COM5 | /dev/ttyAMA0", a JSON object's port and
+# device), or a device before its COM number ("/dev/ttyS0 (COM1)",
+# "`../../ttyUSB0`: COM6"); the ends of ranges ("COM1–COM4", "ttyS0\\(en3")
+# are no pairs.
+COM_THEN_DEVICE = re.compile(r'(?<![–\w])COM(\d+)(?:", "device": "|[ `:|(]{1,5})(?:/dev/)?(tty[A-Za-z]+\d+)(?![–\d])')
+DEVICE_THEN_COM = re.compile(r'(?<![–\w])(tty[A-Za-z]+\d+)(?![–\d])[`:|()\s]{1,6}COM(\d+)(?![–\d])')
+
+# A finding's code where the health check's advice is written (the reach's
+# notes beside the rest).
+FINDING_CODE = re.compile(r'\{"([a-z][a-z0-9-]*)",')
 
 
 class Text:
@@ -199,6 +229,38 @@ class AgreementTest(unittest.TestCase):
         self.assertSameSets("the exit codes on Linux", [self.linux, self.readme, self.manual], lambda t: t.codes.keys())
         self.assertSameSets("the exit codes on Windows", [self.windows, self.readme_txt], lambda t: t.codes.keys())
 
+    def test_windows_help_promises_only_what_windows_does(self):
+        for promise in LINUX_ONLY:
+            self.assertIn(promise, output(CHECK, "--help"), "the Linux help no longer says it: update LINUX_ONLY")
+            for name, text in [("--help in Windows' words", output(WINDOWS_HELP)),
+                               ("README.txt", read("packaging", "windows", "README.txt.in"))]:
+                self.assertNotIn(promise, text, f"{name} promises what only Linux does")
+
+    def test_every_example_pairs_a_com_number_with_its_device(self):
+        texts = {"--help": output(CHECK, "--help"), "README.md": read("README.md")}
+        for page in ("dozedodur-check.1", "Tarnel_DozeDodur.1"):
+            texts[page] = read("packaging", "man", page)
+        for doc in sorted(os.listdir(os.path.join(SOURCE, "docs"))):
+            if doc.endswith(".md"):
+                texts["docs/" + doc] = read("docs", doc)
+        wrong = []
+        for name, text in texts.items():
+            pairs = [(int(m.group(1)), m.group(2)) for m in COM_THEN_DEVICE.finditer(text)]
+            pairs += [(int(m.group(2)), m.group(1)) for m in DEVICE_THEN_COM.finditer(text)]
+            wrong += [f"{name}: COM{n} with {device}, not {PORT_MAP.get(n, 'unmapped')}"
+                      for n, device in pairs if PORT_MAP.get(n) != device]
+        self.assertFalse(wrong, "examples that pair a port with another device than the map does:\n  "
+                         + "\n  ".join(wrong))
+
+    def test_every_finding_code_is_listed(self):
+        codes = sorted(set(FINDING_CODE.findall(read("app", "health", "Assessment.cpp"))
+                           + FINDING_CODE.findall(read("app", "health", "ReachNotes.cpp"))))
+        self.assertTrue(codes, "no finding codes found in app/health/Assessment.cpp")
+        for name, text in [("README.md", read("README.md")),
+                           ("dozedodur-check.1", read("packaging", "man", "dozedodur-check.1"))]:
+            missing = [c for c in codes if f"`{c}`" not in text and c.replace("-", "\\-") not in text]
+            self.assertFalse(missing, f"{name} does not list the finding codes {', '.join(missing)}")
+
     def test_each_exit_code_means_the_same_everywhere(self):
         wrong = []
         for text in [self.linux, self.windows, self.readme, self.manual, self.readme_txt]:
@@ -206,6 +268,9 @@ class AgreementTest(unittest.TestCase):
                 words = GIST.get(code)
                 if words and not any(w in meaning.lower() for w in words):
                     wrong.append(f"{text.name}: {code} means \"{meaning}\", not {' or '.join(words)}")
+                for word in ALSO.get(code, []):
+                    if word not in meaning.lower():
+                        wrong.append(f"{text.name}: {code} means \"{meaning}\", without \"{word}\"")
         if wrong:
             self.fail("exit codes told with another meaning:\n  " + "\n  ".join(wrong))
 

@@ -39,12 +39,14 @@ $files"
 }
 expect_files "$check_deb" "
 ./usr/bin/dozedodur-check
+./usr/share/doc/dozedodur-check/README.md
 ./usr/share/doc/dozedodur-check/changelog.gz
 ./usr/share/doc/dozedodur-check/copyright
 ./usr/share/man/man1/dozedodur-check.1.gz"
 expect_files "$window_deb" "
 ./usr/bin/Tarnel_DozeDodur
 ./usr/share/applications/doze-dodur.desktop
+./usr/share/doc/doze-dodur/README.md
 ./usr/share/doc/doze-dodur/changelog.gz
 ./usr/share/doc/doze-dodur/copyright
 ./usr/share/icons/hicolor/128x128/apps/doze-dodur.png

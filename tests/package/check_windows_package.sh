@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks the Windows packages that scripts/package.sh --windows built, under
 # Wine in a prefix of their own, made afresh for the check:
-#  - the MSI installs with msiexec /i /qn: both programs under
-#    Program Files\Doze-Dodur, the Start-menu shortcuts to the window and
+#  - the MSI installs with msiexec /i /qn: both programs and README.txt
+#    under Program Files\Doze-Dodur, the Start-menu shortcuts to the window and
 #    to the receiver health report (dozedodur-check --health), the
 #    uninstall entry with the version and its command, PATH left alone;
 #  - the installed dozedodur-check.exe tells its version and gives a
@@ -10,9 +10,10 @@
 #  - an MSI with a higher version replaces it: one entry, the new version;
 #  - msiexec /x removes it all: the prefix's files and uninstall entries are
 #    as before the installation;
-#  - the zip holds both programs, the same bytes as the MSI's, a README.txt
-#    with CRLF line ends that lists every exit code --help lists, and the
-#    receiver health report's .cmd, which starts the check beside it.
+#  - the zip holds both programs and a README.txt, the same bytes as the
+#    MSI's, README.txt with CRLF line ends that lists every exit code --help
+#    lists, and the receiver health report's .cmd, which starts the check
+#    beside it.
 # Usage: check_windows_package.sh PACKAGE.msi PACKAGE.zip SIMULATOR IDLE_EXE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -54,7 +55,7 @@ from_msi = {name: os.path.join(root, name) for root, _, names in os.walk(extract
 with zipfile.ZipFile(archive) as z:
     names = sorted(z.namelist())
     assert names == [health_cmd, "README.txt", "Tarnel_DozeDodur.exe", "dozedodur-check.exe"], f"the zip holds {names}"
-    for exe in ("Tarnel_DozeDodur.exe", "dozedodur-check.exe"):
+    for exe in ("Tarnel_DozeDodur.exe", "dozedodur-check.exe", "README.txt"):
         assert exe in from_msi, f"the MSI holds no {exe}: {sorted(from_msi)}"
         assert z.read(exe) == open(from_msi[exe], "rb").read(), f"{exe} differs between the zip and the MSI"
     for text in ("README.txt", health_cmd):
@@ -110,7 +111,8 @@ for exe in Tarnel_DozeDodur.exe dozedodur-check.exe; do
   [ -f "$folder/$exe" ] || fail "$exe is not in Program Files\\Doze-Dodur"
   cmp -s "$folder/$exe" "$(find "$work/msi" -name "$exe")" || fail "the installed $exe is not the MSI's"
 done
-[ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "Tarnel_DozeDodur.exe dozedodur-check.exe " ] ||
+cmp -s "$folder/README.txt" "$(find "$work/msi" -name README.txt)" || fail "the installed README.txt is not the MSI's"
+[ "$(cd "$folder" && ls | sort | tr '\n' ' ')" = "README.txt Tarnel_DozeDodur.exe dozedodur-check.exe " ] ||
   fail "Program Files\\Doze-Dodur holds: $(ls "$folder")"
 # Windows puts a per-machine installation's shortcuts in the Start menu of
 # all users; Wine's msiexec in the installing user's.

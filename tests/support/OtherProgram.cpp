@@ -15,28 +15,38 @@ namespace testsupport {
 
 namespace {
 
-// A process is named after the file it was started from: a link to sleep
-// named so, in a folder of its own.
-std::string LinkToSleep(const std::string& folder, const std::string& name) {
-  for (const char* sleep : {"/usr/bin/sleep", "/bin/sleep"}) {
-    if (access(sleep, X_OK) != 0) continue;
+// A process is named after the file it was started from: a link to the
+// program named so, in a folder of its own.
+std::string LinkTo(const std::string& program, const std::string& folder, const std::string& name) {
+  for (const std::string& path : {"/usr/bin/" + program, "/bin/" + program}) {
+    if (access(path.c_str(), X_OK) != 0) continue;
     const std::string link = folder + "/" + name;
-    if (symlink(sleep, link.c_str()) != 0) throw std::runtime_error("linking " + link + ": " + std::strerror(errno));
+    if (symlink(path.c_str(), link.c_str()) != 0)
+      throw std::runtime_error("linking " + link + ": " + std::strerror(errno));
     return link;
   }
-  throw std::runtime_error("no sleep program in /usr/bin or /bin");
+  throw std::runtime_error("no " + program + " program in /usr/bin or /bin");
 }
 
 }  // namespace
 
-TOtherProgram::TOtherProgram(const std::string& device, TLock lock, const std::string& name) {
-  std::string program = "sleep";
+TOtherProgram::TOtherProgram(const std::string& device, TLock lock, const std::string& name)
+    : TOtherProgram(device, lock, name, false) {}
+
+TOtherProgram TOtherProgram::NamingDevice(const std::string& device, const std::string& name) {
+  return TOtherProgram(device, kNoLock, name, true);
+}
+
+TOtherProgram::TOtherProgram(const std::string& device, TLock lock, const std::string& name, bool namesDevice) {
+  const char* const original = namesDevice ? "cat" : "sleep";
+  std::string program = original;
   if (!name.empty()) {
     char folder[] = "/tmp/dozedodur-program-XXXXXX";
     if (mkdtemp(folder) == nullptr) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
     folder_ = folder;
-    program = LinkToSleep(folder_, name);
+    program = LinkTo(original, folder_, name);
   }
+  const std::string argument = namesDevice ? device : "600";
   // The child writes errno into the pipe if it fails; the pipe closes
   // without a byte once sleep runs.
   int report[2];
@@ -54,7 +64,7 @@ TOtherProgram::TOtherProgram(const std::string& device, TLock lock, const std::s
       const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
       if (fd < 0 || (lock == kFlock && flock(fd, LOCK_EX | LOCK_NB) != 0) || dup2(fd, 0) != 0) error = errno;
     }
-    if (error == 0) execlp(program.c_str(), program.c_str(), "600", static_cast<char*>(nullptr));
+    if (error == 0) execlp(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
     if (error == 0) error = errno;
     [[maybe_unused]] const ssize_t written = write(report[1], &error, sizeof error);
     _exit(127);

@@ -20,6 +20,12 @@ const TPlatformWords& PlatformWords() {
       "       down, before any verdict (--health: before the rate was found)",
       "plug in the adapter, check that the Device Manager shows it under\n"
       "\"Ports (COM & LPT)\", or name it with --port COMn",
+      "ports another\n"
+      "                     program holds skipped",
+      "  4    the port is busy: another program holds it (Windows does not say\n"
+      "       which: close the program that uses the port)\n"
+      "  5    permission denied (Windows gives 4 for a port another program holds)",
+      "README.txt, beside the program: THE HEALTH REPORT",
   };
   return words;
 }
