@@ -16,6 +16,10 @@ test run side by side.
                     position given
   command line      --for's range, --position's and --antenna-height's
                     values, and what --health goes with
+  the reach         a fleet at known distances and bearings: its reach by
+                    kind and sector; a blocked sector and a short reach
+                    give their notes, a wild position never makes it, no
+                    GPS: not measured
   record and read   --record then --from give the same figures; a
                     recording's time from tag blocks, GPS times or none; a
                     file that cannot be written or read fails (1), nothing
@@ -69,8 +73,8 @@ class HealthFixture(unittest.TestCase):
         for cleanup in reversed(self.cleanups):
             cleanup()
 
-    def installation(self, *faults, own_ship=False):
-        options = ["--running", "38400", "--traffic"]
+    def installation(self, *faults, own_ship=False, ships=None):
+        options = ["--running", "38400", "--traffic"] + (["--ships", str(ships)] if ships else [])
         for fault in faults:
             options += ["--fault", fault]
         if own_ship:
@@ -253,6 +257,56 @@ class HealthCheckTest(HealthFixture):
         self.assertEqual(listed.end(), 0)
         codes = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(listed.out), re.MULTILINE)}
         self.assertTrue({8, 9, 10, 11, 12} <= codes, f"--help lists {sorted(codes)}")
+
+    def test_reach_of_a_fleet_by_kind_and_sector_and_its_faults(self):
+        # 60 ships: in each sector three within 2.5 nm, then 10 and 16 nm;
+        # sectors 090, 210 and 330 hold class B ships only. 25 s: every
+        # class A ship reports twice.
+        seconds = 25
+        runs = {}
+        for fault in ("", "blocked-sector", "short-reach", "wild-position", "no-gps"):
+            sim = self.installation(*([fault] if fault else []), ships=60)
+            runs[fault] = self.check(sim.path, "--for", str(seconds), "--json", "--antenna-height", "15")
+        reports = {}
+        for fault, check in runs.items():
+            self.assertIn(check.end(timeout=seconds + 2 * WAIT), (0, 10), check.stderr_text())
+            reports[fault] = json.loads(check.out[0])
+        class_a_sectors = [sector for sector in range(12) if sector % 4 != 3]
+
+        def farthest_a(report, sector):
+            return report["reach"]["sectors"][sector]["class_a"]["distance_nm"]
+
+        def notes(report):
+            return {f["code"]: f["advice"] for f in report["findings"] if not f["fault"]}
+
+        whole = reports[""]
+        self.assertEqual(whole["reach"]["horizon_nm"], 18.6)
+        self.assertGreaterEqual(whole["reach"]["kinds"]["class_a"]["stations"], 40)
+        self.assertTrue(15.5 <= whole["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"] <= 16.6)
+        for sector in class_a_sectors:
+            self.assertTrue(15.5 <= farthest_a(whole, sector) <= 16.6, (sector, whole["reach"]["sectors"][sector]))
+        self.assertEqual(notes(whole), {})
+
+        blocked = reports["blocked-sector"]
+        self.assertLessEqual(farthest_a(blocked, 4), 3.0)
+        self.assertEqual(blocked["reach"]["sectors"][4]["ships"], 3)
+        for sector in (s for s in class_a_sectors if s != 4):
+            self.assertGreaterEqual(farthest_a(blocked, sector), 15.5, sector)
+        self.assertIn("towards 120", notes(blocked).get("sector-short", ""))
+        self.assertNotIn("reach-short", notes(blocked))
+
+        short = reports["short-reach"]
+        self.assertLessEqual(short["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"], 5.0)
+        self.assertIn("reach-short", notes(short))
+        self.assertNotIn("sector-short", notes(short))  # short all round: no sector stands out
+
+        wild = reports["wild-position"]  # one report 60 nm off: never the reach
+        self.assertGreaterEqual(wild["reach"]["disagreeing_positions"], 1)
+        self.assertLessEqual(wild["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"], 16.6)
+
+        no_gps = reports["no-gps"]
+        self.assertIsNone(no_gps["reach"]["own_position"])
+        self.assertIn("reach-not-measured", notes(no_gps))
 
     def test_record_then_from_give_the_same_figures(self):
         with tempfile.TemporaryDirectory() as folder:
