@@ -1,8 +1,9 @@
 // Bytes per second through the health check's counter, on a mixed stream
 // built from real receivers' recordings (AIS with two-part messages, GPS
 // sentences of several talkers, long proprietary lines), fed in batches of
-// a port's read size with a time stamp each. It must read far faster than
-// any serial line sends: at least 50 MB/s.
+// a port's read size with a time stamp each. Ships' positions are decoded,
+// checked against their last and measured from the GPS's fix as they come.
+// It must read far faster than any serial line sends: at least 50 MB/s.
 //
 //   cmake --build --preset default --target health_bench && ./build/default/bench/health_bench
 #include <benchmark/benchmark.h>

@@ -10,8 +10,12 @@
 // aside, are whole sentences ending in CR LF whose checksums hold. The
 // counter counts no more than it was given (bytes, lines, sentences), never
 // more whole messages than AIS sentences, and holds no more than its
-// limits: distinct stations, open multi-part messages, the line it reads.
+// limits: distinct stations, open multi-part messages, the line it reads,
+// stations placed, a day of minutes. Every distance the reach gives is a
+// number, not negative, and every bearing within 0..360.
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +92,23 @@ void CheckProof(const std::string& read) {
   if (found < 2) Fail("a rate proven with fewer than two sentences");
 }
 
+void CheckDistance(const std::optional<health::TFarthest>& farthest) {
+  if (!farthest) return;
+  if (!std::isfinite(farthest->distanceNm) || farthest->distanceNm < 0) Fail("a distance that is not a number");
+  if (!(farthest->bearingDegrees >= 0 && farthest->bearingDegrees < 360)) Fail("a bearing out of range");
+}
+
+void CheckReach(const health::THealthFigures& figures) {
+  for (const health::TKindReach& kind : figures.reach.kinds) CheckDistance(kind.farthest);
+  for (const health::TSectorReach& sector : figures.reach.sectors) {
+    CheckDistance(sector.classA);
+    CheckDistance(sector.classB);
+  }
+  if (figures.minutes.size() > health::kMostMinutes) Fail("more than a day of minutes");
+  for (const health::TMinute& minute : figures.minutes)
+    if (minute.farthestClassANm && !std::isfinite(*minute.farthestClassANm)) Fail("a minute's distance not a number");
+}
+
 void CheckCounts(const health::THealthCounter& counter, std::uint64_t fed, std::uint64_t lineEnds,
                  std::int64_t nowMs) {
   const health::THealthFigures figures = counter.Figures(nowMs);
@@ -113,6 +134,8 @@ void CheckCounts(const health::THealthCounter& counter, std::uint64_t fed, std::
   if (counter.OpenMessages() > 2 * health::TFragmentJoiner::kSlots) Fail("too many open multi-part messages");
   if (counter.HeldLineBytes() > health::kLongestLineKept) Fail("the line held past its limit");
   if (line.longestSilenceMs > nowMs) Fail("a silence longer than the listening");
+  CheckReach(figures);
+  if (counter.PlacedStations() > health::kMostPlacedStations) Fail("too many stations placed");
   if (line.lastByteAgeMs && *line.lastByteAgeMs > line.longestSilenceMs) Fail("the last silence past the longest");
 }
 

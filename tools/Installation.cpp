@@ -39,6 +39,21 @@ constexpr double kBusyShare = 0.95;
 // Bit errors: about one character in this many, at most one a line.
 constexpr int kCharactersPerBitError = 300;
 
+// The fleet about the receiver: ship i in sector i % 12 (30 degrees, the
+// first centred on north), at the distance i / 12 picks: three near, two
+// far, so that every sector has ships near and far once there are 60.
+constexpr double kFleetDistancesNm[] = {1.5, 2.0, 2.5, 10.0, 16.0};
+// The reach faults: a sector blocked beyond a short distance, and the
+// reach of a lossy cable all round.
+constexpr double kBlockedFromDegrees = 75.0;
+constexpr double kBlockedToDegrees = 135.0;
+constexpr double kBlockedBeyondNm = 3.0;
+constexpr double kShortReachNm = 5.0;
+// The wild position: one degree of latitude off, once, some seconds in, so
+// that a check started with the simulator hears it and the report after.
+constexpr int kWildOffset = 60 * kMinute;
+constexpr std::int64_t kWildAfterMs = 15'000;
+
 constexpr int kMids[] = {211, 244, 235, 219};
 constexpr const char* kNameStarts[] = {"NORD", "ELBE", "HANSA", "BALTIC", "WESER", "KIEL", "SUND", "JADE"};
 constexpr const char* kNameEnds[] = {"STAR", "TRADER", "EXPRESS", "SPIRIT", "PIONEER", "FORTUNA", "CARRIER", "WIND"};
@@ -153,8 +168,11 @@ void InstallationTraffic::AddShip() {
   // Serials apart by index, so that no two ships share a number.
   p.mmsi = static_cast<std::uint32_t>(mid * 1000000 + 100000 + i * 179 + Uniform(random_, 0, 178));
   p.type = i % 12 == 1 ? 3 : i % 12 == 6 ? 2 : 1;
-  p.latitude = kHomeLatitude + Uniform(random_, -12 * kMinute, 12 * kMinute);
-  p.longitude = kHomeLongitude + Uniform(random_, -12 * kMinute, 12 * kMinute);
+  const double bearing = (i % 12) * 30.0 + Uniform(random_, -10, 10);
+  const double distance = kFleetDistancesNm[static_cast<std::size_t>(i / 12) % std::size(kFleetDistancesNm)];
+  const double radians = bearing * std::numbers::pi / 180;
+  p.latitude = kHomeLatitude + static_cast<int>(std::lround(distance * std::cos(radians) * kMinute));
+  p.longitude = kHomeLongitude + static_cast<int>(std::lround(distance * std::sin(radians) / kLongitudeScale * kMinute));
   const bool moored = Uniform(random_, 0, 2) == 0;
   p.speedTenths = moored ? 0 : classB ? Uniform(random_, 30, 80) : Uniform(random_, 50, 220);
   p.navStatus = moored ? 5 : 0;
@@ -204,6 +222,7 @@ void InstallationTraffic::Schedule(Report report, std::size_t station, std::int6
 }
 
 std::vector<InstallationTraffic::Line> InstallationTraffic::GpsLines(std::int64_t second) const {
+  if (settings_.Has(Fault::noGps)) return {};
   if (settings_.Has(Fault::gpsInVdo)) return {};
   if (settings_.Has(Fault::otherGpsSentences)) {
     std::vector<Line> lines;
@@ -256,12 +275,33 @@ std::vector<InstallationTraffic::Line> InstallationTraffic::Lines(const Transmis
   return lines;
 }
 
+bool InstallationTraffic::Heard(const PositionReport& p) const {
+  const double north = static_cast<double>(p.latitude - kHomeLatitude) / kMinute;
+  const double east = static_cast<double>(p.longitude - kHomeLongitude) / kMinute * kLongitudeScale;
+  const double distance = std::hypot(north, east);
+  const double bearing = std::fmod(std::atan2(east, north) * 180 / std::numbers::pi + 360, 360);
+  if (settings_.Has(Fault::shortReach) && distance > kShortReachNm) return false;
+  return !(settings_.Has(Fault::blockedSector) && distance > kBlockedBeyondNm && bearing >= kBlockedFromDegrees &&
+           bearing <= kBlockedToDegrees);
+}
+
 void InstallationTraffic::Send(Transmission& t, std::int64_t due) {
+  const bool fromShip = t.report == Report::classAPosition || t.report == Report::classBPosition ||
+                        t.report == Report::classAStatic || t.report == Report::classBStatic;
   if (t.report == Report::classAPosition || t.report == Report::classBPosition)
     Move(ships_[t.station].position, t.period);
   if (t.report == Report::ownShip) Move(ownShip_, t.period);
   const bool multiPart = t.report == Report::classAStatic;
+  // One class A position report, once, from a place it is not.
+  const bool wild = settings_.Has(Fault::wildPosition) && !wildSent_ && t.report == Report::classAPosition &&
+                    due >= MillisecondsToTicks(kWildAfterMs);
+  if (wild) ships_[t.station].position.latitude += kWildOffset;
   pending_ = Lines(t, due / kTicksPerSecond, sequenceId_);
+  if (wild) {
+    ships_[t.station].position.latitude -= kWildOffset;
+    wildSent_ = true;
+  }
+  if (fromShip && !Heard(ships_[t.station].position)) pending_.clear();
   if (multiPart) sequenceId_ = (sequenceId_ + 1) % 10;
   t.channel = t.channel == 'A' ? 'B' : 'A';
   // Own-ship reports come from the ship's own transponder, not over the air.

@@ -28,6 +28,10 @@ enum class Fault {
   oneChannelDeaf,  // only what comes on channel A
   lostBytes,       // every other two-part message loses its second part or its tail
   busy,            // as many ships as nearly fill the line at its rate
+  blockedSector,   // towards 075-135 degrees nothing beyond 3 nm is heard
+  shortReach,      // nothing beyond 5 nm is heard, all round: a cable's loss
+  wildPosition,    // one ship sends one position 60 nm off, once, 15 s in
+  noGps,           // no GPS sentence at all
   stopsSending,    // not a byte after its first 12 s (its supply lost, a cable pulled)
   unreadableAis,   // AIS sentences without their fill-bits field, checksums good
   noise,           // a byte of noise before every other line (a floating ground)
@@ -47,6 +51,8 @@ inline constexpr FaultName kFaultNames[] = {
     {Fault::noGpsFix, "no-gps-fix"},      {Fault::bitErrors, "bit-errors"},
     {Fault::oneChannelDeaf, "one-channel-deaf"}, {Fault::lostBytes, "lost-bytes"},
     {Fault::busy, "busy"},
+    {Fault::blockedSector, "blocked-sector"}, {Fault::shortReach, "short-reach"},
+    {Fault::wildPosition, "wild-position"},   {Fault::noGps, "no-gps"},
     {Fault::stopsSending, "stops-sending"}, {Fault::unreadableAis, "unreadable-ais"},
     {Fault::noise, "noise"},              {Fault::longRange, "long-range"},
     {Fault::twice, "twice"},              {Fault::gpsInVdo, "gps-in-vdo"},
@@ -112,6 +118,9 @@ private:
   // A message's lines as the receiver heard it, without faults.
   std::vector<Line> Lines(const Transmission& t, std::int64_t second, int sequenceId) const;
   void Send(Transmission& t, std::int64_t due);
+  // Whether the antenna hears a ship where it is now, with the reach
+  // faults.
+  bool Heard(const PositionReport& p) const;
   void LoseBytes(std::vector<Line>& lines);
   void FlipBits(std::string& text);
   // The faults that change each line as it goes on the wire, or send it twice.
@@ -133,6 +142,7 @@ private:
   std::int64_t lineFree_ = 0;
   int sequenceId_ = 0;
   long multiPart_ = 0;
+  bool wildSent_ = false;
   long linesSent_ = 0;
 };
 

@@ -57,7 +57,11 @@ satellites, HDOP 0.9) once a second:
     30 s, static data (type 24, parts A and B) every 60 s (real: 6 min);
   - one base station (type 4) every 10 s, three aids to navigation (type
     21) every 30 s (real: 3 minutes).
-So a minute's listening hears every station. Lines leave back to back at
+So a minute's listening hears every station. Ship i sails from sector
+i mod 12 (30 degrees each, the first centred on north, the bearing within
+10 degrees of the centre) at 1.5, 2, 2.5, 10 or 16 nm from the receiver's
+GPS position, by i / 12: from 60 ships on, every sector has ships near
+and far. Lines leave back to back at
 the output rate, first come first served; a message that waits more than
 a second for the line is dropped whole (the GPS never is).
 
@@ -131,6 +135,14 @@ Options:
                        busy              as many ships as fill 95% of the
                                          line at its rate (not with --ships,
                                          dead-antenna or no-ships)
+                       blocked-sector    towards 075 to 135 degrees no ship
+                                         beyond 3 nm is heard (a mast in
+                                         the way)
+                       short-reach       no ship beyond 5 nm is heard, all
+                                         round (a cable's loss)
+                       wild-position     one class A ship sends one
+                                         position 60 nm off, once, 15 s in
+                       no-gps            no GPS sentence at all
                        stops-sending     not a byte after its first 12 s
                        unreadable-ais    AIS sentences without their
                                          fill-bits field, checksums good

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/console/PlatformWords.h"
+#include "app/console/ReachOptions.h"
 
 namespace console {
 
@@ -15,7 +16,10 @@ namespace {
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --health [--port COMn|PATH|all] [--for SECONDS] [--rates LIST]
-                       [--json] [--timeout SECONDS]
+                       [--position LAT,LON] [--antenna-height METRES]
+                       [--record FILE] [--json] [--timeout SECONDS]
+       dozedodur-check --health --from FILE [--position LAT,LON]
+                       [--antenna-height METRES] [--json]
        dozedodur-check --list [--json]
        dozedodur-check --help
        dozedodur-check --version
@@ -39,15 +43,19 @@ it for 60 s (--for) and reports on standard output whether the receiver
 hears ships and its GPS has a fix: the line (bytes, sentences, damaged
 ones), the AIS messages and stations heard, the GPS, a verdict ("working",
 "working, with findings", "not working", "not enough heard yet to judge")
-and one line of advice per finding. On a terminal the report is drawn from
-the first second and again each second in place. Ctrl+C ends the listening
-early and still gives the report of what was heard. With several ports
-found and no --port, --health finds the receiver itself: it listens on
-every port at once, as --live --port all does, and reports on the one
-where a rate is proven, naming it and the rate. When that is several, it
-asks which one on a terminal, or else lists them with their rates (exit
-code 2: choose with --port); when none, it tells what each port gave.
-The verdicts, and the findings with their codes, are listed in
+and one line of advice per finding. It also tells how far the antenna
+hears: the farthest ship of each class, base station and aid to navigation,
+and the farthest ships in each of 12 directions, from the positions they
+send, measured from the GPS's fix (or --position); and the traffic minute
+by minute. On a terminal the report is drawn from the first second and
+again each second in place. Ctrl+C ends the listening early and still
+gives the report of what was heard. With several ports found and no
+--port, --health finds the receiver itself: it listens on every port at
+once, as --live --port all does, and reports on the one where a rate is
+proven, naming it and the rate. When that is several, it asks which one
+on a terminal, or else lists them with their rates (exit code 2: choose
+with --port); when none, it tells what each port gave. The verdicts, and
+the findings with their codes, are listed in
 {reportDoc}.
 
 Options:
@@ -70,8 +78,31 @@ Options:
                      report on that one port; with several ports, first
                      find the one where a rate is proven
   --for SECONDS      with --health, how long to listen once the rate is
-                     found: whole seconds from 10 to 3600 (default 60); no
-                     AIS message in less than 7 minutes is not yet a verdict
+                     found: whole seconds from 10 to 86400, a day
+                     (default 60); no AIS message in less than 7 minutes
+                     is not yet a verdict
+  --position LAT,LON with --health, the receiver's position in decimal
+                     degrees, north and east positive (--position
+                     51.4775,-0.4614), for a receiver without GPS or a
+                     station on shore; the GPS's fix is then not used
+  --from FILE        with --health, read a recording of a receiver's output
+                     (NMEA lines as it sent them) instead of a port and
+                     give the same report; the rate, bytes a second and
+                     silences, which only a port gives, are left out. Time
+                     comes from the lines' tag blocks (c:, UNIX time), else
+                     from the GPS's RMC and GGA times; with neither, the
+                     rates and the minute lines are left out. A file that
+                     cannot be read: exit code 1
+  --record FILE      with --health, write what is heard once the rate is
+                     proven to FILE, each line as it came with a tag block
+                     of its time (c:), to read again with --from or to
+                     send when asking for help; written as FILE.part and
+                     renamed when whole. A file that cannot be written:
+                     exit code 1
+  --antenna-height METRES
+                     with --health, the antenna's height above the water:
+                     the report gives the radio horizon to a class A
+                     ship's antenna and the reach as a share of it
   --rates LIST       with --live or --health, the rates to try, in order,
                      from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -167,7 +198,7 @@ std::chrono::milliseconds ParseSeconds(const std::string& text) {
 
 // Whole seconds: the report counts in them.
 std::chrono::seconds ParseHealthFor(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 4 &&
+  const bool digits = !text.empty() && text.size() <= 5 &&
                       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::chrono::seconds seconds(digits ? std::stoi(text) : 0);
   if (seconds < kShortestHealthFor || seconds > kLongestHealthFor)
@@ -244,6 +275,16 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--for") {
       o.healthFor = ParseHealthFor(takeValue());
       forGiven = true;
+    } else if (name == "--position") {
+      o.position = ParsePosition(takeValue());
+    } else if (name == "--from") {
+      o.from = takeValue();
+      if (o.from->empty()) throw std::invalid_argument("--from needs a file");
+    } else if (name == "--record") {
+      o.record = takeValue();
+      if (o.record->empty()) throw std::invalid_argument("--record needs a file");
+    } else if (name == "--antenna-height") {
+      o.antennaMetres = ParseAntennaHeight(takeValue());
     } else if (name == "--rates") {
       o.rates = ParseRates(takeValue());
     } else if (name == "--timeout") {
@@ -252,13 +293,21 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option \"" + args[i] + "\"");
     }
   }
-  if (o.list && (o.port || o.watch || o.timeout || o.live || o.health || !o.rates.empty() || forGiven))
+  if (o.list && (o.port || o.watch || o.timeout || o.live || o.health || !o.rates.empty() || forGiven || o.position ||
+                 o.antennaMetres))
     throw std::invalid_argument("--list goes with --json only");
   if (o.live && o.health) throw std::invalid_argument("--live and --health are two checks: choose one");
   if (o.live && o.watch) throw std::invalid_argument("--watch goes without --live");
   if (o.health && o.watch) throw std::invalid_argument("--watch goes without --health");
   if (!o.live && !o.health && !o.rates.empty()) throw std::invalid_argument("--rates goes with --live or --health");
   if (!o.health && forGiven) throw std::invalid_argument("--for goes with --health");
+  if (!o.health && (o.position || o.antennaMetres))
+    throw std::invalid_argument("--position and --antenna-height go with --health");
+  if (o.from && !o.health) throw std::invalid_argument("--from goes with --health");
+  if (o.record && (!o.health || o.from)) throw std::invalid_argument("--record goes with --health on a port");
+  if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
+    throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "
+                                "go with a port");
   if (o.rates.empty()) o.rates = kLiveRates;
   return o;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/health/GreatCircle.h"
+
 namespace console {
 
 // The rates --live tries, in order: the receiver's own two first.
@@ -13,7 +15,7 @@ inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115
 // --health: how long to listen once the rate is found.
 inline constexpr std::chrono::seconds kDefaultHealthFor{60};
 inline constexpr std::chrono::seconds kShortestHealthFor{10};
-inline constexpr std::chrono::seconds kLongestHealthFor{3600};
+inline constexpr std::chrono::seconds kLongestHealthFor{86400};  // a day: faults that come and go
 
 // --port all: every port found at once.
 inline constexpr const char* kAllPorts = "all";
@@ -26,6 +28,14 @@ struct TCheckOptions {
   std::vector<int> rates;  // --live, --health: the rates to try, in order
   std::chrono::seconds healthFor = kDefaultHealthFor;
   bool json = false;
+  // --health: the own position when the receiver has no GPS, and the
+  // antenna's height above the water.
+  std::optional<health::TPoint> position;
+  std::optional<double> antennaMetres;
+  // --health --from: a recording read instead of a port.
+  std::optional<std::string> from;
+  // --health --record: what is heard after the rate is proven, to a file.
+  std::optional<std::string> record;
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;
   bool help = false;

@@ -7,6 +7,7 @@
 #include "app/console/ExitCodes.h"
 #include "app/console/HealthExit.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/console/ReachReport.h"
 #include "app/console/Terminal.h"
 #include "app/health/Assessment.h"
 #include "port/Clock.h"
@@ -37,6 +38,9 @@ THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOpti
   report_.port = std::move(port);
   report_.rates = options.rates;
   report_.forMs = std::chrono::milliseconds(options.healthFor).count();
+  report_.positionGiven = options.position.has_value();
+  report_.antennaMetres = options.antennaMetres;
+  report_.blockCharacters = ShowsBlockCharacters(outFile);
   listener_.OnRateSwitched = [this] { spinner_.Show("listening at " + std::to_string(listener_.Baud()) + " baud"); };
   listener_.OnHeardAfterProof = [this](std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
     Heard(atMs, bytes);
@@ -46,6 +50,15 @@ THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOpti
 THealthCheck::~THealthCheck() { spinner_.Stop(); }
 
 int THealthCheck::Run() {
+  // Before any listening: a file that cannot be written fails at once.
+  if (options_.record) {
+    try {
+      recording_.emplace(*options_.record);
+    } catch (const std::runtime_error& e) {
+      err_ << "dozedodur-check: " << e.what() << std::endl;
+      return kExitFailure;
+    }
+  }
   try {
     listener_.Open();
   } catch (...) {
@@ -103,7 +116,10 @@ void THealthCheck::StartListening(const TLiveResult& proof) {
   report_.proofSentences = proof.sentences;
   err_ << "NMEA at " << proof.baud << " baud; listening for " << options_.healthFor.count() << " s." << std::endl;
   counter_.emplace(proof.baud);
+  if (options_.position) counter_->SetGivenPosition(*options_.position);
   listenStartMs_ = port::SteadyClock().NowMs();
+  listenStartUnixMs_ =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   listenEnd_.Start(options_.healthFor);
   if (liveReport_ || progress_) Refresh();
 }
@@ -113,6 +129,13 @@ void THealthCheck::Heard(std::int64_t atMs, const std::vector<std::uint8_t>& byt
   // Bytes read as the proof was taken are stamped a moment before it.
   lastFedMs_ = std::max(lastFedMs_, atMs - listenStartMs_);
   counter_->Feed(bytes.data(), bytes.size(), lastFedMs_);
+  if (!recording_ || recordingFailure_) return;
+  try {
+    recording_->Write(bytes, listenStartUnixMs_ + lastFedMs_);
+  } catch (const std::runtime_error& e) {
+    recordingFailure_ = e.what();
+    ListeningEnds(THealthEnd::kStopped);
+  }
 }
 
 std::int64_t THealthCheck::ListenedMs() const {
@@ -122,8 +145,7 @@ std::int64_t THealthCheck::ListenedMs() const {
 void THealthCheck::Refresh() {
   if (finished_) return;
   if (liveReport_) {
-    report_.figures = counter_->Figures(ListenedMs());
-    report_.assessment = health::Assess(*report_.figures);
+    Judge();
     liveReport_->Draw(HealthReportText(report_));
   } else {
     progress_->Draw("listening at " + std::to_string(report_.baud) + " baud: " +
@@ -132,6 +154,8 @@ void THealthCheck::Refresh() {
   }
   refresh_.Start(kRefreshInterval);
 }
+
+void THealthCheck::Judge() { JudgeFigures(report_, counter_->Figures(ListenedMs())); }
 
 void THealthCheck::SearchTimedOut() {
   if (finished_) return;
@@ -158,8 +182,7 @@ void THealthCheck::SearchFailed(THealthEnd end, health::TFinding finding) {
 void THealthCheck::ListeningEnds(THealthEnd end) {
   if (finished_) return;
   report_.end = end;
-  report_.figures = counter_->Figures(ListenedMs());
-  report_.assessment = health::Assess(*report_.figures);
+  Judge();
   WriteReport();
   Finish(HealthExitCode(end, report_.assessment.verdict));
 }
@@ -182,8 +205,30 @@ void THealthCheck::Stop(int signal) {
     Finish(kExitSignalBase + signal);
 }
 
+int THealthCheck::FinishRecording(int exitCode) {
+  if (!recording_) return exitCode;
+  if (!counter_) {
+    // The check's own failure (no rate, no port) is the one to tell by.
+    err_ << "dozedodur-check: nothing recorded to " << recording_->Path() << ": no rate was found" << std::endl;
+    recording_.reset();
+    return exitCode;
+  }
+  if (!recordingFailure_) {
+    try {
+      recording_->Finish();
+    } catch (const std::runtime_error& e) {
+      recordingFailure_ = e.what();
+    }
+  }
+  recording_.reset();  // FILE.part removed, unless renamed
+  if (!recordingFailure_) return exitCode;
+  err_ << "dozedodur-check: " << *recordingFailure_ << std::endl;
+  return kExitFailure;
+}
+
 void THealthCheck::Finish(int exitCode) {
   finished_ = true;
+  exitCode = FinishRecording(exitCode);
   exitCode_ = exitCode;
   searchTimeout_.Stop();
   listenEnd_.Stop();

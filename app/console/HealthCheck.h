@@ -19,6 +19,7 @@
 #include "app/console/ConsoleLoop.h"
 #include "app/console/HealthReport.h"
 #include "app/console/LiveListener.h"
+#include "app/console/RecordingWriter.h"
 #include "app/console/ScreenRegion.h"
 #include "app/console/Spinner.h"
 #include "app/health/HealthCounter.h"
@@ -46,12 +47,17 @@ private:
   void StartListening(const TLiveResult& proof);
   void Heard(std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   void Refresh();
+  // The figures as now, the assessment, and the reach's notes.
+  void Judge();
   void SearchTimedOut();
   void SearchFailed(THealthEnd end, health::TFinding finding);
   void ListeningEnds(THealthEnd end);
   void WriteReport();
   std::int64_t ListenedMs() const;
   void Finish(int exitCode);
+  // --record's file renamed whole, or removed with the failure told: then
+  // exit code 1.
+  int FinishRecording(int exitCode);
 
   TConsoleLoop& loop_;
   TCheckOptions options_;
@@ -69,6 +75,9 @@ private:
 
   std::optional<health::THealthCounter> counter_;  // from the proof on
   std::int64_t listenStartMs_ = 0;
+  std::int64_t listenStartUnixMs_ = 0;     // the same moment, for --record's tag blocks
+  std::optional<TRecordingWriter> recording_;  // --record
+  std::optional<std::string> recordingFailure_;
   std::int64_t lastFedMs_ = 0;
   THealthReport report_;
   bool finished_ = false;

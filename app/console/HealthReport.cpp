@@ -1,11 +1,12 @@
 #include "app/console/HealthReport.h"
 
-#include <cinttypes>
 #include <cstdio>
-#include <sstream>
 
 #include "app/console/CheckOptions.h"
 #include "app/console/JsonText.h"
+#include "app/console/ReachReport.h"
+#include "app/console/RecordingCheck.h"
+#include "app/console/TextReport.h"
 
 namespace console {
 
@@ -14,24 +15,12 @@ namespace {
 using health::TDistinctCount;
 using health::THealthFigures;
 
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string Seconds(std::int64_t ms) { return Fixed(static_cast<double>(ms) / 1000.0, 1) + " s"; }
 std::string WholeSeconds(std::int64_t ms) { return std::to_string(ms / 1000) + " s"; }
 std::string Percent(double share, int decimals) { return Fixed(share * 100.0, decimals) + "%"; }
 
 std::string Count(const TDistinctCount& distinct) {
   return std::to_string(distinct.count) + (distinct.more ? "+" : "");
-}
-
-std::string Mmsi(std::uint32_t mmsi) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%09" PRIu32, mmsi);
-  return text;
 }
 
 const char* VerdictCode(health::TVerdict verdict) {
@@ -58,6 +47,7 @@ const char* EndCode(THealthEnd end) {
 
 // The first line: the port, and how long was listened to.
 std::string Heading(const THealthReport& report) {
+  if (report.recordingTime) return RecordingHeading(report);
   std::string text = Named(report.port) + ": ";
   const std::int64_t listened = report.figures ? report.figures->listenedMs : 0;
   const std::string length = WholeSeconds(listened) + " of " + WholeSeconds(report.forMs);
@@ -72,21 +62,11 @@ std::string Heading(const THealthReport& report) {
   return text;
 }
 
-class TTextReport {
-public:
-  void Section(const char* name) { out_ << name << '\n'; }
-  void Row(const char* label, const std::string& value) {
-    out_ << "  " << label << std::string(label_width - std::string(label).size(), ' ') << value << '\n';
-  }
-  void Line(const std::string& text) { out_ << text << '\n'; }
-  std::string Text() const { return out_.str(); }
-
-private:
-  static constexpr std::size_t label_width = 20;
-  std::ostringstream out_;
-};
-
 void LineRows(TTextReport& text, const THealthReport& report) {
+  if (report.recordingTime) {
+    RecordingLineRows(text, report);
+    return;
+  }
   text.Section("Line");
   if (report.end == THealthEnd::kSilent) {
     text.Row("rate", "none found: not a byte came at " + std::to_string(report.baud) + " baud");
@@ -109,10 +89,12 @@ void LineRows(TTextReport& text, const THealthReport& report) {
   text.Row("longest silence", Seconds(f.line.longestSilenceMs));
 }
 
-void AisRows(TTextReport& text, const health::TAisFigures& ais, double messagesPerMinute) {
+// messagesPerMinute: none when there is no time to count by (a recording
+// without any).
+void AisRows(TTextReport& text, const health::TAisFigures& ais, std::optional<double> messagesPerMinute) {
   text.Section("AIS");
-  text.Row("messages a minute", Fixed(messagesPerMinute, 1) + " (" + std::to_string(ais.wholeMessages) +
-                                    " whole messages, after joining)");
+  text.Row("messages a minute", (messagesPerMinute ? Fixed(*messagesPerMinute, 1) : std::string("-")) + " (" +
+                                    std::to_string(ais.wholeMessages) + " whole messages, after joining)");
   std::string types;
   for (std::size_t type = 1; type < ais.byType.size(); ++type)
     if (ais.byType[type] > 0)
@@ -174,8 +156,12 @@ std::string HealthReportText(const THealthReport& report) {
   text.Line(Heading(report));
   LineRows(text, report);
   if (report.figures) {
-    AisRows(text, report.figures->ais, report.figures->MessagesPerMinute());
+    const bool timed = report.recordingTime != health::TRecordingTime::kNone;
+    AisRows(text, report.figures->ais,
+            timed ? std::optional<double>(report.figures->MessagesPerMinute()) : std::nullopt);
     GpsRows(text, report.figures->gps);
+    ReachRows(text, report);
+    MinuteRows(text, report);
   }
   text.Line(std::string(report.end == THealthEnd::kListening ? "Verdict so far: " : "Verdict: ") +
             VerdictText(report.assessment.verdict));
@@ -247,15 +233,18 @@ std::string GpsJson(const health::TGpsFigures& gps) {
 
 std::string HealthReportJson(const THealthReport& report) {
   std::string json = "{\"port\": " + JsonString(report.port.name) + ", \"device\": " + JsonString(report.port.device) +
-                     ", \"baud\": " + (report.figures ? std::to_string(report.baud) : std::string("null")) +
+                     ", \"baud\": " + (report.figures && !report.recordingTime ? std::to_string(report.baud)
+                                                                                : std::string("null")) +
                      ", \"search_ms\": " + std::to_string(report.searchMs) +
                      ", \"for_ms\": " + std::to_string(report.forMs) +
                      ", \"listened_ms\": " + std::to_string(report.figures ? report.figures->listenedMs : 0) +
                      ", \"ended\": " + JsonString(EndCode(report.end));
+  if (report.recordingTime) json += ", \"recording_time\": " + JsonString(RecordingTimeCode(*report.recordingTime));
   if (report.figures)
     json += ", \"line\": " + LineJson(*report.figures) + ", \"ais\": " +
             AisJson(report.figures->ais, report.figures->MessagesPerMinute()) +
-            ", \"gps\": " + GpsJson(report.figures->gps);
+            ", \"gps\": " + GpsJson(report.figures->gps) + ", \"reach\": " + ReachJson(report) +
+            ", \"minutes\": " + MinutesJson(*report.figures);
   json += ", \"verdict\": " + JsonString(VerdictCode(report.assessment.verdict)) +
           ", \"verdict_text\": " + JsonString(VerdictText(report.assessment.verdict)) + ", \"findings\": [";
   const char* separator = "";

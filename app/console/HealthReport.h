@@ -10,6 +10,7 @@
 #include "app/console/CheckPort.h"
 #include "app/health/Assessment.h"
 #include "app/health/HealthFigures.h"
+#include "app/health/RecordingClock.h"
 
 namespace console {
 
@@ -34,7 +35,17 @@ struct THealthReport {
   std::int64_t forMs = 0;  // --for
   THealthEnd end = THealthEnd::kListening;
   std::optional<health::THealthFigures> figures;  // from the proof on
-  health::TAssessment assessment;
+  health::TAssessment assessment;  // the reach's notes among the findings
+  // The reach: the own position given (not the GPS's), and the antenna's
+  // height when given, with the radio horizon it makes.
+  bool positionGiven = false;
+  std::optional<double> antennaMetres;
+  std::optional<double> horizonNm;
+  std::optional<double> shareOfHorizon;
+  // The minute lines in block characters; ASCII where they cannot show.
+  bool blockCharacters = false;
+  // --from: the recording read instead of a port, and the time it gave.
+  std::optional<health::TRecordingTime> recordingTime;
 };
 
 std::string HealthReportText(const THealthReport& report);

@@ -9,6 +9,10 @@ namespace console {
 
 bool IsTerminal(std::FILE* stream);
 
+// Whether text written to stream shows block characters (U+2581..U+2588)
+// as such: a UTF-8 locale on POSIX, a console set to UTF-8 on Windows.
+bool ShowsBlockCharacters(std::FILE* stream);
+
 // The width in columns of the terminal stream shows on; 80 when unknown.
 int TerminalColumns(std::FILE* stream);
 

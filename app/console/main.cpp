@@ -17,6 +17,7 @@
 #include "app/console/ExitCodes.h"
 #include "app/console/FindReceiver.h"
 #include "app/console/HealthCheck.h"
+#include "app/console/RecordingCheck.h"
 #include "app/console/KeepReportOnScreen.h"
 #include "app/console/LiveCheck.h"
 #include "app/console/OpenFailureExit.h"
@@ -214,6 +215,7 @@ int Main(int argc, char** argv) {
     return kExitVerdict;
   }
   try {
+    if (options.from) return CheckRecording(options, std::cout, std::cerr);
     return options.list ? ListPorts(options) : CheckOnePort(options);
   } catch (const std::exception& e) {
     std::cerr << "dozedodur-check: " << e.what() << std::endl;

@@ -1,5 +1,6 @@
 #pragma once
 // The thresholds the assessment judges by, each with why.
+#include <cstddef>
 #include <cstdint>
 
 namespace health {
@@ -53,5 +54,25 @@ inline constexpr std::uint64_t kFewestUnreadable = 5;
 // Sentences that came twice: a few are chance (a receiver repeating one),
 // more mean every sentence comes twice.
 inline constexpr std::uint64_t kFewestDuplicates = 3;
+
+// The reach. Reach alone never makes a fault: a creek with no ship far
+// away is no fault of the antenna, so these make notes, not findings.
+// A class A ship's antenna, for the radio horizon: 20 m is a middling
+// merchant ship's mast.
+inline constexpr double kClassAAntennaMetres = 20.0;
+// The farthest class A ship under half the radio horizon is short: among a
+// dozen ships around, the farthest is usually near the horizon, and
+// ducting only ever lengthens the reach.
+inline constexpr double kShortReachShare = 0.5;
+// Only with enough ships, spread enough, to tell: fewer may all be near.
+inline constexpr std::size_t kFewestShipsForReach = 10;
+inline constexpr std::size_t kFewestSectorsForReach = 3;
+// A sector is short when its farthest ship is under a third of the other
+// sectors' middle figure: traffic lanes make sectors differ by half, rarely
+// by two thirds. Only sectors with this many ships are compared, and only
+// when this many have them; a sector with no ship is no data.
+inline constexpr double kShortSectorShare = 1.0 / 3.0;
+inline constexpr std::size_t kFewestShipsInSector = 3;
+inline constexpr std::size_t kFewestSectorsToCompare = 4;
 
 }  // namespace health

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "app/health/AisPosition.h"
 #include "app/health/AisSentence.h"
+#include "app/health/OwnFix.h"
 #include "app/sentences/Sentence.h"
 
 namespace health {
@@ -78,6 +80,15 @@ std::optional<std::int64_t> Since(std::optional<std::int64_t> thenMs, std::int64
 
 THealthCounter::THealthCounter(int baud) { figures_.baud = baud; }
 
+void THealthCounter::SetGivenPosition(TPoint own) {
+  positionGiven_ = true;
+  reach_.SetOwnPosition(own);
+}
+
+void THealthCounter::TakeOwnFix(TPoint own) {
+  if (!positionGiven_) reach_.SetOwnPosition(own);
+}
+
 void THealthCounter::Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t atMs) {
   if (count == 0) return;
   figures_.line.bytes += count;
@@ -137,9 +148,10 @@ void THealthCounter::CountLine(const sentences::TLine& read, std::string_view li
   }
   if (read.kind == sentences::TLineKind::kNotASentence) {
     figures.bytesOutsideSentences += length;
-    if (BadChecksum(line))
+    if (BadChecksum(line)) {
       ++figures.badChecksums;
-    else if (!line.empty()) {  // a blank line is spacing, not junk
+      minutes_.BadChecksum(atMs);
+    } else if (!line.empty()) {  // a blank line is spacing, not junk
       ++figures.junkLines;
       figures.noiseBytes += length;
     }
@@ -169,7 +181,10 @@ void THealthCounter::CountAis(std::string_view sentence, std::int64_t atMs) {
   ++ais.sentences;
   if (read->ownShip) {
     ++ais.ownShipSentences;
-    if (const auto whole = ownShip_.Add(*read, atMs)) CountOwnShip(DecodeAisMessage(whole->payload, whole->fillBits), atMs);
+    if (const auto whole = ownShip_.Add(*read, atMs)) {
+      CountOwnShip(DecodeAisMessage(whole->payload, whole->fillBits), atMs);
+      if (const auto own = DecodeAisPosition(whole->payload, whole->fillBits)) TakeOwnFix({own->latitude, own->longitude});
+    }
     return;
   }
   if (read->channel == 'A')
@@ -199,12 +214,26 @@ void THealthCounter::CountMessage(const TJoinedMessage& joined, std::int64_t atM
   lastMessageMs_ = atMs;
   if (message.type == 4 || message.type == 21) lastShoreStationMs_ = atMs;
   if (message.type == 4) lastBaseStationMs_ = atMs;
-  if (message.mmsi) mmsis_.Add(KindOf(message.type, *message.mmsi), *message.mmsi);
+  minutes_.Message(atMs);
+  if (message.mmsi) {
+    const TStationKind kind = KindOf(message.type, *message.mmsi);
+    mmsis_.Add(kind, *message.mmsi);
+    if (kind == TStationKind::kClassA || kind == TStationKind::kClassB) minutes_.Ship(*message.mmsi, atMs);
+  }
+  CountPosition(joined, atMs);
+}
+
+void THealthCounter::CountPosition(const TJoinedMessage& joined, std::int64_t atMs) {
+  const auto position = DecodeAisPosition(joined.payload, joined.fillBits);
+  if (!position) return;
+  const auto placed = reach_.Add(*position, atMs);
+  if (placed && placed->kind == TReachKind::kClassA) minutes_.ClassAReach(placed->distanceNm, atMs);
 }
 
 void THealthCounter::CountGps(std::string_view sentence, std::int64_t atMs) {
   TGpsFigures& gps = figures_.gps;
   gps.anyGpsSentence = true;
+  if (const auto fix = ReadOwnFix(sentence)) TakeOwnFix(*fix);
   const std::string_view talker = sentence.substr(1, 2);
   if (!gps.talkers.contains(std::string(talker))) gps.talkers.emplace(talker);
   const std::string_view type = sentence.substr(3, 3);
@@ -259,6 +288,9 @@ THealthFigures THealthCounter::Figures(std::int64_t nowMs) const {
   figures.ais.lastShoreStationAgeMs = Since(lastShoreStationMs_, nowMs);
   figures.ais.lastBaseStationAgeMs = Since(lastBaseStationMs_, nowMs);
   figures.gps.lastFixAgeMs = Since(lastFixMs_, nowMs);
+  figures.reach = reach_.Figures();
+  figures.minutes = minutes_.Minutes(nowMs);
+  figures.firstMinute = minutes_.FirstMinute(nowMs);
   return figures;
 }
 

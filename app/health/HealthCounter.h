@@ -10,7 +10,9 @@
 
 #include "app/health/FragmentJoiner.h"
 #include "app/health/HealthFigures.h"
+#include "app/health/MinuteFigures.h"
 #include "app/health/MmsiKinds.h"
+#include "app/health/Reach.h"
 #include "app/sentences/Sentence.h"
 
 namespace health {
@@ -23,6 +25,10 @@ class THealthCounter {
 public:
   explicit THealthCounter(int baud);
 
+  // A fixed own position (a shore station, a receiver without GPS): the
+  // GPS's fixes are then not taken.
+  void SetGivenPosition(TPoint own);
+
   // atMs: milliseconds since listening began, never less than the last call's.
   void Feed(const std::uint8_t* bytes, std::size_t count, std::int64_t atMs);
   // The figures as at nowMs (the listening's length; the silence since the
@@ -34,6 +40,8 @@ public:
   // most one per sequence id and channel, heard and own ship's).
   std::size_t HeldLineBytes() const { return line_.size(); }
   std::size_t OpenMessages() const { return heard_.Open() + ownShip_.Open(); }
+  // Stations whose last position is held (at most kMostPlacedStations).
+  std::size_t PlacedStations() const { return reach_.PlacedStations(); }
 
 private:
   void EndLine(std::int64_t atMs);
@@ -41,6 +49,8 @@ private:
   void CountAis(std::string_view sentence, std::int64_t atMs);
   void CountMessage(const TJoinedMessage& joined, std::int64_t atMs);
   void CountGps(std::string_view sentence, std::int64_t atMs);
+  void CountPosition(const TJoinedMessage& joined, std::int64_t atMs);
+  void TakeOwnFix(TPoint own);
   void CountOwnShip(const TAisMessage& message, std::int64_t atMs);
   void TellFix(bool fix, std::int64_t atMs);
 
@@ -55,6 +65,9 @@ private:
   TFragmentJoiner heard_;
   TFragmentJoiner ownShip_;
   TMmsiKinds mmsis_;
+  bool positionGiven_ = false;
+  TReachCounter reach_;
+  TMinuteCounter minutes_;
 };
 
 }  // namespace health

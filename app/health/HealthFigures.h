@@ -5,9 +5,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string>
+
+#include "app/health/MinuteFigures.h"
+#include "app/health/Reach.h"
 
 namespace health {
 
@@ -88,6 +92,9 @@ struct THealthFigures {
   TLineFigures line;
   TAisFigures ais;
   TGpsFigures gps;
+  TReachFigures reach;
+  std::deque<TMinute> minutes;  // oldest first
+  std::int64_t firstMinute = 0;  // the index of minutes.front(), from the start
 
   double BytesPerSecond() const;
   // Share of the line's capacity used: bytes × 10 bits / rate a second; 0 to

@@ -75,7 +75,8 @@ PORT_MAP = {**{n + 1: f"ttyS{n}" for n in range(4)}, 5: "ttyAMA0",
 COM_THEN_DEVICE = re.compile(r'(?<![–\w])COM(\d+)(?:", "device": "|[ `:|(]{1,5})(?:/dev/)?(tty[A-Za-z]+\d+)(?![–\d])')
 DEVICE_THEN_COM = re.compile(r'(?<![–\w])(tty[A-Za-z]+\d+)(?![–\d])[`:|()\s]{1,6}COM(\d+)(?![–\d])')
 
-# A finding's code where the health check's advice is written.
+# A finding's code where the health check's advice is written (the reach's
+# notes beside the rest).
 FINDING_CODE = re.compile(r'\{"([a-z][a-z0-9-]*)",')
 
 
@@ -253,7 +254,8 @@ class AgreementTest(unittest.TestCase):
                          + "\n  ".join(wrong))
 
     def test_every_finding_code_is_listed(self):
-        codes = sorted(set(FINDING_CODE.findall(read("app", "health", "Assessment.cpp"))))
+        codes = sorted(set(FINDING_CODE.findall(read("app", "health", "Assessment.cpp"))
+                           + FINDING_CODE.findall(read("app", "health", "ReachNotes.cpp"))))
         self.assertTrue(codes, "no finding codes found in app/health/Assessment.cpp")
         # As each text marks a code: in backquotes, with roff's hyphens, plain.
         for name, text, shown in [("README.md", read("README.md"), lambda c: f"`{c}`"),

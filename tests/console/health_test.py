@@ -12,8 +12,18 @@ test run side by side.
   on a terminal     the report drawn from the first second and again in
                     place; into a pipe only the final report
   a recording       a real receiver's AIS lines replayed at 38400 baud: the
-                    counts that its README gives
-  command line      --for's range and what --health goes with
+                    counts that its README gives, and its reach from a
+                    position given
+  command line      --for's range, --position's and --antenna-height's
+                    values, and what --health goes with
+  the reach         a fleet at known distances and bearings: its reach by
+                    kind and sector; a blocked sector and a short reach
+                    give their notes, a wild position never makes it, no
+                    GPS: not measured
+  record and read   --record then --from give the same figures; a
+                    recording's time from tag blocks, GPS times or none; a
+                    file that cannot be written or read fails (1), nothing
+                    left behind
   finding the port  with several ports and none chosen, or --port all: the
                     report on the one port where a rate is proven; none
                     proven: what each port gave; several: asked on a
@@ -28,16 +38,27 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
 
 import check_test
-from check_test import WAIT, Check, Garbage, Pty, Simulator, wait_for
+from check_test import WAIT, Check, Garbage, Pty, Simulator, nmea, wait_for
 
 RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sentences", "captures",
                          "ais-raw-messages.log")
 HEADING = re.compile(r"^COM1 \((/dev/\S+)\): listened (\d+) s of (\d+) s")
+
+
+def nmea_body(body):
+    """body with its checksum, without CR LF."""
+    return nmea(body).decode().rstrip()
+
+
+def tag_block(body):
+    """A tag block with its checksum: \\body*hh\\."""
+    return "\\" + nmea_body("$" + body)[1:] + "\\"
 
 
 def drain(terminal):
@@ -67,8 +88,8 @@ class HealthFixture(unittest.TestCase):
         for cleanup in reversed(self.cleanups):
             cleanup()
 
-    def installation(self, *faults, own_ship=False):
-        options = ["--running", "38400", "--traffic"]
+    def installation(self, *faults, own_ship=False, ships=None):
+        options = ["--running", "38400", "--traffic"] + (["--ships", str(ships)] if ships else [])
         for fault in faults:
             options += ["--fault", fault]
         if own_ship:
@@ -88,7 +109,9 @@ class HealthCheckTest(HealthFixture):
         # (name, faults, --for, --json, exit code, verdict, finding codes)
         cases = [
             ("working", [], 10, True, 0, "working", set()),
-            ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings", {"gps-no-fix"}),
+            # Without a fix the reach cannot be measured: a note, no fault.
+            ("GPS without a fix", ["no-gps-fix"], 10, False, 10, "working, with findings",
+             {"gps-no-fix", "reach-not-measured"}),
             ("too short to judge", ["dead-antenna"], 10, False, 12, "not enough heard yet to judge",
              {"not-enough-yet"}),
             ("noise before every other line", ["noise"], 10, True, 10, "working, with findings", {"line-noise"}),
@@ -201,7 +224,8 @@ class HealthCheckTest(HealthFixture):
     def test_a_real_receivers_recording_gives_its_counts(self):
         line = Pty()
         self.cleanups.append(line.close)
-        check = self.check(line.path, "--rates", "38400", "--for", "10", "--json")
+        # Its position given: the RMC below, far away, is not taken.
+        check = self.check(line.path, "--rates", "38400", "--for", "10", "--json", "--position", "37.94,23.62")
         # GPS sentences prove the rate; the recording comes once listening has begun.
         wait_for("the check to open the port", lambda: check_test.port_is_free(line.path) is False)
         rmc = "GPRMC,120000,A,5130.000,N,00010.000,W,0.0,0.0,010126,,,A"
@@ -227,16 +251,29 @@ class HealthCheckTest(HealthFixture):
         self.assertEqual(ais["by_type"], {"1": 75, "3": 12, "4": 5, "5": 5, "18": 4, "21": 6, "24": 2})
         kinds = {kind: ais["mmsis"][kind]["count"] for kind in ("class_a", "class_b", "base_stations", "aids")}
         self.assertEqual(kinds, {"class_a": 39, "class_b": 4, "base_stations": 1, "aids": 6})
+        reach = report["reach"]
+        self.assertEqual(reach["own_position"], {"latitude": 37.94, "longitude": 23.62, "given": True})
+        self.assertEqual(reach["kinds"]["class_a"]["stations"], 22)
+        self.assertEqual(reach["kinds"]["class_a"]["farthest"], {"distance_nm": 26.7, "bearing": 267, "mmsi": "241417000"})
+        self.assertEqual([sector["ships"] for sector in reach["sectors"]], [0, 0, 4, 5, 0, 1, 2, 1, 0, 8, 2, 0])
+        self.assertEqual(report["minutes"]["messages"], [109])
 
     def test_command_line(self):
         cases = [
-            (["--health", "--for", "9"], '--for takes whole seconds from 10 to 3600, not "9"'),
-            (["--health", "--for", "3601"], "--for takes whole seconds from 10 to 3600"),
+            (["--health", "--for", "9"], '--for takes whole seconds from 10 to 86400, not "9"'),
+            (["--health", "--for", "86401"], "--for takes whole seconds from 10 to 86400"),
             (["--health", "--for", "1.5"], "--for takes whole seconds"),
             (["--for", "60"], "--for goes with --health"),
             (["--health", "--live"], "--live and --health are two checks"),
             (["--health", "--watch"], "--watch goes without --health"),
             (["--list", "--health"], "--list goes with --json only"),
+            (["--health", "--position", "91,0"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5,-0.5x"], '--position takes decimal degrees'),
+            (["--health", "--position", "51.5,180.01"], '--position takes decimal degrees'),
+            (["--health", "--antenna-height", "0"], "--antenna-height takes"),
+            (["--health", "--antenna-height", "nan"], "--antenna-height takes"),
+            (["--live", "--position", "51.5,-0.5"], "--position and --antenna-height go with --health"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -251,6 +288,125 @@ class HealthCheckTest(HealthFixture):
         self.assertEqual(listed.end(), 0)
         codes = {int(m) for m in re.findall(r"^  (\d+) ", "\n".join(listed.out), re.MULTILINE)}
         self.assertTrue({8, 9, 10, 11, 12} <= codes, f"--help lists {sorted(codes)}")
+
+    def test_reach_of_a_fleet_by_kind_and_sector_and_its_faults(self):
+        # 60 ships: in each sector three within 2.5 nm, then 10 and 16 nm;
+        # sectors 090, 210 and 330 hold class B ships only. 25 s: every
+        # class A ship reports twice.
+        seconds = 25
+        runs = {}
+        for fault in ("", "blocked-sector", "short-reach", "wild-position", "no-gps"):
+            sim = self.installation(*([fault] if fault else []), ships=60)
+            runs[fault] = self.check(sim.path, "--for", str(seconds), "--json", "--antenna-height", "15")
+        reports = {}
+        for fault, check in runs.items():
+            self.assertIn(check.end(timeout=seconds + 2 * WAIT), (0, 10), check.stderr_text())
+            reports[fault] = json.loads(check.out[0])
+        class_a_sectors = [sector for sector in range(12) if sector % 4 != 3]
+
+        def farthest_a(report, sector):
+            return report["reach"]["sectors"][sector]["class_a"]["distance_nm"]
+
+        def notes(report):
+            return {f["code"]: f["advice"] for f in report["findings"] if not f["fault"]}
+
+        whole = reports[""]
+        self.assertEqual(whole["reach"]["horizon_nm"], 18.6)
+        self.assertGreaterEqual(whole["reach"]["kinds"]["class_a"]["stations"], 40)
+        self.assertTrue(15.5 <= whole["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"] <= 16.6)
+        for sector in class_a_sectors:
+            self.assertTrue(15.5 <= farthest_a(whole, sector) <= 16.6, (sector, whole["reach"]["sectors"][sector]))
+        self.assertEqual(notes(whole), {})
+
+        blocked = reports["blocked-sector"]
+        self.assertLessEqual(farthest_a(blocked, 4), 3.0)
+        self.assertEqual(blocked["reach"]["sectors"][4]["ships"], 3)
+        for sector in (s for s in class_a_sectors if s != 4):
+            self.assertGreaterEqual(farthest_a(blocked, sector), 15.5, sector)
+        self.assertIn("towards 120", notes(blocked).get("sector-short", ""))
+        self.assertNotIn("reach-short", notes(blocked))
+
+        short = reports["short-reach"]
+        self.assertLessEqual(short["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"], 5.0)
+        self.assertIn("reach-short", notes(short))
+        self.assertNotIn("sector-short", notes(short))  # short all round: no sector stands out
+
+        wild = reports["wild-position"]  # one report 60 nm off: never the reach
+        self.assertGreaterEqual(wild["reach"]["disagreeing_positions"], 1)
+        self.assertLessEqual(wild["reach"]["kinds"]["class_a"]["farthest"]["distance_nm"], 16.6)
+
+        no_gps = reports["no-gps"]
+        self.assertIsNone(no_gps["reach"]["own_position"])
+        self.assertIn("reach-not-measured", notes(no_gps))
+
+    def test_record_then_from_give_the_same_figures(self):
+        with tempfile.TemporaryDirectory() as folder:
+            recording = os.path.join(folder, "receiver.nmea")
+            sim = self.installation()
+            live = self.check(sim.path, "--for", "10", "--json", "--record", recording)
+            self.assertEqual(live.end(timeout=10 + 2 * WAIT), 0, live.stderr_text())
+            self.assertEqual(os.listdir(folder), ["receiver.nmea"])  # the .part renamed
+            with open(recording, encoding="ascii") as lines:
+                self.assertTrue(all(re.match(r"^\\c:\d{10}\*[0-9A-F]{2}\\[$!]", line) for line in lines))
+            again = Check("--health", "--from", recording, "--json")
+            self.cleanups.append(again.kill)
+            self.assertEqual(again.end(), 0, again.stderr_text())
+            heard, read = json.loads(live.out[0]), json.loads(again.out[0])
+            self.assertEqual(read["recording_time"], "tag-blocks")
+            self.assertIsNone(read["baud"])
+            for figure in ("messages", "by_type", "mmsis", "channel_a", "channel_b", "multi_part"):
+                self.assertEqual(read["ais"][figure], heard["ais"][figure], figure)
+            self.assertEqual(read["line"]["sentences"], heard["line"]["sentences"])
+            self.assertEqual(read["reach"]["kinds"], heard["reach"]["kinds"])
+            self.assertEqual(read["reach"]["sectors"], heard["reach"]["sectors"])
+            self.assertEqual(read["minutes"]["messages"], heard["minutes"]["messages"])
+            self.assertGreater(heard["reach"]["kinds"]["class_a"]["stations"], 0)
+
+    def test_a_file_that_cannot_be_written_or_read_fails_and_leaves_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            missing = os.path.join(folder, "no-such-folder", "receiver.nmea")
+            check = self.check("/dev/null", "--record", missing)
+            self.assertEqual(check.end(), 1)
+            self.assertIn("cannot write " + missing + ".part", check.stderr_text())
+            check = Check("--health", "--from", missing)
+            self.cleanups.append(check.kill)
+            self.assertEqual(check.end(), 1)
+            self.assertIn("cannot read " + missing, check.stderr_text())
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_recordings_give_their_time_from_tag_blocks_gps_or_none(self):
+        # Three ships' reports: the same sentence again within a second would
+        # count once.
+        reports = [nmea_body(f"!AIVDM,1,1,,A,{payload},0") for payload in
+                   ("13U4vF0P001d<UnEeSmQ>gv`04hd", "13U79k?P00Qah;tEdTH>4?vV2<0I", "33fI1>0001QacOHEdQD1<6vl04g3")]
+        rmc = "$GPRMC,{},A,3756.400,N,02337.200,E,0.0,0.0,010126,,,A"
+        recordings = {
+            # Three minutes by tag blocks.
+            "tag-blocks": [tag_block(f"c:{t}") + report
+                           for t, report in zip((1766041200, 1766041290, 1766041380), reports)],
+            # GPS times only, past midnight: 90 s.
+            "gps": [nmea_body(rmc.format("235930")), reports[0], nmea_body(rmc.format("000100")), reports[1]],
+            "none": reports,
+        }
+        expected = {"tag-blocks": (180000, [1, 1, 0, 1]), "gps": (90000, [1, 1]), "none": (0, [])}
+        with tempfile.TemporaryDirectory() as folder:
+            for time_kind, lines in recordings.items():
+                with self.subTest(time_kind):
+                    path = os.path.join(folder, time_kind + ".nmea")
+                    with open(path, "w", encoding="ascii", newline="") as out:
+                        out.write("".join(line + "\r\n" for line in lines))
+                    check = Check("--health", "--from", path, "--json", "--position", "37.94,23.62")
+                    self.cleanups.append(check.kill)
+                    self.assertEqual(check.end(), 0, check.stderr_text())
+                    report = json.loads(check.out[0])
+                    self.assertEqual(report["recording_time"], time_kind)
+                    self.assertEqual((report["listened_ms"], report["minutes"]["messages"]), expected[time_kind])
+                    self.assertEqual(report["ais"]["messages"], len([line for line in lines if "AIVDM" in line]))
+                    text = Check("--health", "--from", path)
+                    self.cleanups.append(text.kill)
+                    self.assertEqual(text.end(), 0, text.stderr_text())
+                    self.assertEqual(time_kind == "none", any("rates and the minute lines are left out" in line
+                                                               for line in text.out), text.out)
 
 
 class FindReceiverTest(HealthFixture):

@@ -15,6 +15,12 @@ HANDLE ConsoleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfha
 
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
+bool ShowsBlockCharacters(std::FILE* stream) {
+  // The console's own code page (437, 850, ...) has no such characters, and
+  // a file or pipe is read in any.
+  return IsTerminal(stream) && GetConsoleOutputCP() == CP_UTF8;
+}
+
 int TerminalColumns(std::FILE* stream) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(ConsoleOf(stream), &info) || info.dwSize.X <= 0) return 80;

@@ -1,0 +1,46 @@
+#pragma once
+// --record FILE: what a receiver sent, line by line as it came, each line
+// with a tag block "\c:UNIX time*hh\" of when it came, so that --from gives
+// the same figures later and elsewhere. Written to FILE.part and renamed to
+// FILE only when whole: a file left half-written never looks whole.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace console {
+
+class TRecordingWriter {
+public:
+  // Opens FILE.part; throws std::runtime_error with what the system says.
+  explicit TRecordingWriter(std::string path);
+  // Removes FILE.part unless Finish() renamed it.
+  ~TRecordingWriter();
+  TRecordingWriter(const TRecordingWriter&) = delete;
+  TRecordingWriter& operator=(const TRecordingWriter&) = delete;
+
+  // bytes as they came at unixMs; throws std::runtime_error on a failed
+  // write.
+  void Write(const std::vector<std::uint8_t>& bytes, std::int64_t unixMs);
+  // The line begun and not ended written as it is, then FILE.part renamed
+  // to FILE; throws std::runtime_error.
+  void Finish();
+
+  const std::string& Path() const { return path_; }
+
+private:
+  void WriteLine();
+  [[noreturn]] void Failed(const std::string& what) const;
+
+  std::string path_;
+  std::string partPath_;
+  std::ofstream out_;
+  std::string line_;  // begun, not ended
+  std::int64_t lineStartMs_ = 0;
+  bool finished_ = false;
+};
+
+// "\c:1766041200*hh\": the tag block of a time, in whole seconds.
+std::string TimeTagBlock(std::int64_t unixMs);
+
+}  // namespace console
