@@ -15,7 +15,7 @@ namespace {
 
 const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [--watch] [--json] [--timeout SECONDS]
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
-       dozedodur-check --health [--port COMn|PATH] [--for SECONDS] [--rates LIST]
+       dozedodur-check --health [--port COMn|PATH|all] [--for SECONDS] [--rates LIST]
                        [--position LAT,LON] [--antenna-height METRES]
                        [--record FILE] [--json] [--timeout SECONDS]
        dozedodur-check --health --from FILE [--position LAT,LON]
@@ -49,25 +49,34 @@ and the farthest ships in each of 12 directions, from the positions they
 send, measured from the GPS's fix (or --position); and the traffic minute
 by minute. On a terminal the report is drawn from the first second and
 again each second in place. Ctrl+C ends the listening early and still
-gives the report of what was heard. The verdicts, and the findings with
-their codes, are listed in
+gives the report of what was heard. With several ports found and no
+--port, --health finds the receiver itself: it listens on every port at
+once, as --live --port all does, and reports on the one where a rate is
+proven, naming it and the rate. When that is several, it asks which one
+on a terminal, or else lists them with their rates (exit code 2: choose
+with --port); when none, it tells what each port gave. The verdicts, and
+the findings with their codes, are listed in
 {reportDoc}.
 
 Options:
   --port COMn|PATH   the port: {port}.
                      Without it the only port found is used; with several
                      found, they are listed on standard error and the
-                     check ends (exit code 2): choose one with --port.
+                     check ends (exit code 2): choose one with --port
+                     (--health finds the receiver's itself).
                      all: every port found at once, {skipped};
                      the first port whose power-up gives a verdict is
                      named with it, "COM2: Baud-Rate = 4.800 bd"; with
-                     --live, each port where a rate is proven
+                     --live, each port where a rate is proven; with
+                     --health, the receiver's found even when only one
+                     port is
   --live             check a running receiver, without switching it off:
                      listen at each rate in turn, sending nothing, and
                      again while bytes come and none is proven (10 s)
   --health           check a running receiver's installation: find its
                      rate as --live does, listen for --for seconds and
-                     report; one port only (not all)
+                     report on that one port; with several ports, first
+                     find the one where a rate is proven
   --for SECONDS      with --health, how long to listen once the rate is
                      found: whole seconds from 10 to 86400, a day
                      (default 60); no AIS message in less than 180 s is
@@ -120,7 +129,8 @@ Exit codes:
   0    a verdict (with --watch: stopped after one or more verdicts;
        --health: working)
   1    any other failure, told on standard error
-  2    bad command line, or several ports found and none chosen
+  2    bad command line, or several ports found and none chosen (--health:
+       a running receiver found on several and none chosen)
   3    no such port or device, or no port found
 {busyDenied}
   6    --timeout passed without a power-up line (--live: without a verdict;
@@ -128,10 +138,12 @@ Exit codes:
   7    the device went away (unplugged) while the check listened (--health:
        the report tells what came before)
   8    --live, --health: a silent line, not a byte came (for 5 s, or until
-       --timeout); --health reports it with its advice
+       --timeout); --health reports it with its advice (on several ports:
+       every port silent, each told on standard error)
   9    --live, --health: bytes but no NMEA at any rate tried, round after
        round for 10 s: data and ground swapped, an RS-422 pair reversed, or
-       a rate not tried; --health reports it with its advice
+       a rate not tried; --health reports it with its advice (on several
+       ports: no rate on any, bytes on one at least, each port told)
   10   --health: working, with findings (each with its advice)
   11   --health: not working: no AIS message in 180 s or more, whether NMEA
        still flows or the line went silent or lost its NMEA after its rate
@@ -295,10 +307,6 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
     throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "
                                 "go with a port");
-  // One installation's report at a time: the receiver's port is found first.
-  if (o.health && o.port == kAllPorts)
-    throw std::invalid_argument("--health listens on one port: find the receiver's with --live --port all, "
-                                "then name it with --port");
   if (o.rates.empty()) o.rates = kLiveRates;
   return o;
 }

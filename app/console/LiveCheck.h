@@ -1,21 +1,19 @@
 #pragma once
 // The check of a running receiver (--live): on one port, or on every port
-// found at once (--port all), each with its own listener, all on the loop of
-// the console program's main thread. Nothing is sent.
+// found at once (--port all), each with its own listener (ReceiverSearch.h),
+// all on the loop of the console program's main thread. Nothing is sent.
 //
 // One port: its verdict, silence, or no NMEA at any rate ends the run.
 // Several: each proven port is named as its verdict comes; the run ends when
 // every port has an outcome. A port that will not open is skipped with the
 // reason (its holder named). --timeout bounds the whole run.
-#include <memory>
-#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/console/LiveListener.h"
+#include "app/console/ReceiverSearch.h"
 #include "app/console/Spinner.h"
 
 namespace console {
@@ -36,27 +34,19 @@ public:
   void Stop(int signal);
 
 private:
-  struct TPortRun {
-    std::unique_ptr<TLiveListener> listener;
-    std::optional<TLiveResult> result;
-    std::optional<int> openFailure;  // its exit code
-  };
-
-  void OpenAll();
-  void ResultArrived(TLiveListener& listener, const TLiveResult& result);
-  void TimedOut();
+  void Opened();
+  void PortDone(const TPortTried& tried);
+  void Ended();
   void ShowProgress();
-  void EndWhenAllDone();
-  int ExitCode() const;
   void Finish(int exitCode);
 
   TConsoleLoop& loop_;
   TCheckOptions options_;
   std::ostream& out_;
   std::ostream& err_;
-  std::vector<TPortRun> runs_;
-  TLoopTimer timeout_;
+  TReceiverSearch search_;
   TSpinner spinner_;
+  bool listening_ = false;  // told on which ports
   bool finished_ = false;
   int exitCode_ = 0;
 };

@@ -6,9 +6,7 @@
 
 namespace console {
 
-namespace {
-
-int ExitCodeOf(std::exception_ptr failure) {
+int OpenFailureExitCode(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const port::EBadId&) {
@@ -22,14 +20,12 @@ int ExitCodeOf(std::exception_ptr failure) {
   }
 }
 
-}  // namespace
-
 int ReportOpenFailure(std::ostream& err, const TCheckPort& port, std::exception_ptr failure) {
   // The system's reason begins with the device, so a port named by its path
   // is not named twice.
   err << "dozedodur-check: cannot open " << (port.name == port.device ? "" : port.name + ": ")
       << OpenFailureReason(port.comNumber, failure) << std::endl;
-  return ExitCodeOf(failure);
+  return OpenFailureExitCode(failure);
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // dozedodur-check: the baud-rate check in a terminal, on the same port and
 // packet layers and the same check settings as the window.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "app/console/ConsoleLoop.h"
 #include "app/console/DevicePathPort.h"
 #include "app/console/ExitCodes.h"
+#include "app/console/FindReceiver.h"
 #include "app/console/HealthCheck.h"
 #include "app/console/RecordingCheck.h"
 #include "app/console/KeepReportOnScreen.h"
@@ -131,6 +133,34 @@ int CheckHealth(const TCheckOptions& options, const TCheckPort& port) {
   return exitCode;
 }
 
+// The receiver found first among ports, then its report, at the rate proven
+// there (tried first).
+int FindAndCheckHealth(const TCheckOptions& options, std::vector<TCheckPort> ports) {
+  TSearchOutcome outcome;
+  {
+    TConsoleLoop loop;
+    TLoopWiring wiring(loop);
+    std::optional<TFindReceiver> find(std::in_place, loop, std::move(ports), options, std::cerr, IsTerminal(stderr));
+    TStopSignals signals = StopSignalsFor(loop, find);
+    const int exitCode = find->Run();
+    outcome = find->Outcome();
+    find.reset();
+    if (exitCode != kExitVerdict) return exitCode;
+  }
+  std::optional<TReceiverChoice> choice;
+  {
+    // While the user is asked no port is open: a request to stop ends the
+    // check there and then, as one before any verdict.
+    TStopSignals signals([](int signal) { std::_Exit(kExitSignalBase + signal); });
+    choice = ChooseReceiverPort(outcome, options, std::cerr, std::cin, IsTerminal(stdin) && IsTerminal(stderr));
+  }
+  if (!choice->port) return choice->exitCode;
+  TCheckOptions atItsRate = options;
+  std::erase(atItsRate.rates, choice->port->baud);
+  atItsRate.rates.insert(atItsRate.rates.begin(), choice->port->baud);
+  return CheckHealth(atItsRate, choice->port->port);
+}
+
 int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
   if (options.health) return CheckHealth(options, port);
   return options.live ? CheckPorts<TLiveCheck>(options, {port}) : Check(options, port);
@@ -153,17 +183,17 @@ int CheckOnePort(const TCheckOptions& options) {
     return CheckOn(options, port);
   }
 
-  // No guessing among several ports, unless all are asked for.
+  // No guessing among several ports, unless all are asked for, or the
+  // health check finds the receiver's.
   const std::vector<TCheckPort> found = FoundPorts();
   if (found.empty()) return NoPortFound();
+  if (options.health && (options.port || found.size() > 1)) return FindAndCheckHealth(options, found);
   if (options.port)  // all
     return options.live ? CheckPorts<TLiveCheck>(options, found) : CheckPorts<TPowerUpAllPorts>(options, found);
   if (found.size() > 1) {
     std::cerr << "dozedodur-check: " << found.size() << " ports found; choose one with --port:" << std::endl;
     WritePortList(std::cerr, found, false);
-    std::cerr << (options.health ? "or find the receiver's with --live --port all"
-                                 : "or listen on all of them at once with --port all")
-              << std::endl;
+    std::cerr << "or listen on all of them at once with --port all" << std::endl;
     return kExitUsage;
   }
   return CheckOn(options, found.front());

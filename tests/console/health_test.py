@@ -24,6 +24,11 @@ test run side by side.
                     recording's time from tag blocks, GPS times or none; a
                     file that cannot be written or read fails (1), nothing
                     left behind
+  finding the port  with several ports and none chosen, or --port all: the
+                    report on the one port where a rate is proven; none
+                    proven: what each port gave; several: asked on a
+                    terminal (Ctrl+C there ends it), listed for --port
+                    otherwise
 
 Usage: health_test.py CHECK SIMULATOR [unittest options]
 """
@@ -34,11 +39,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 import check_test
-from check_test import WAIT, Check, Pty, Simulator, nmea, wait_for
+from check_test import WAIT, Check, Garbage, Pty, Simulator, nmea, wait_for
 
 RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sentences", "captures",
                          "ais-raw-messages.log")
@@ -53,6 +59,15 @@ def nmea_body(body):
 def tag_block(body):
     """A tag block with its checksum: \\body*hh\\."""
     return "\\" + nmea_body("$" + body)[1:] + "\\"
+
+
+def drain(terminal):
+    """Reads what a pseudo-terminal shows until the program on it has gone."""
+    try:
+        while os.read(terminal, 4096):
+            pass
+    except OSError:  # EIO: nothing holds the terminal's other end any more
+        pass
 
 
 def report_heading(check):
@@ -234,7 +249,6 @@ class HealthCheckTest(HealthFixture):
             (["--for", "60"], "--for goes with --health"),
             (["--health", "--live"], "--live and --health are two checks"),
             (["--health", "--watch"], "--watch goes without --health"),
-            (["--health", "--port", "all"], "--health listens on one port"),
             (["--list", "--health"], "--list goes with --json only"),
             (["--health", "--position", "91,0"], '--position takes decimal degrees'),
             (["--health", "--position", "51.5"], '--position takes decimal degrees'),
@@ -372,6 +386,111 @@ class HealthCheckTest(HealthFixture):
                     self.assertEqual(text.end(), 0, text.stderr_text())
                     self.assertEqual(time_kind == "none", any("rates and the minute lines are left out" in line
                                                                for line in text.out), text.out)
+
+
+class FindReceiverTest(HealthFixture):
+    def quiet(self):
+        pty = Pty()
+        self.cleanups.append(pty.close)
+        return pty
+
+    def checks_on(self, ports, *args):
+        check = Check("--health", "--for", "10", *args, ports=ports)
+        self.cleanups.append(check.kill)
+        return check
+
+    def test_the_report_comes_from_the_one_port_with_a_rate(self):
+        # (name, port map, arguments, the port found), each on its own installation
+        sims = [self.installation(), self.installation()]
+        cases = [
+            ("two ports, the receiver on the second", f"COM1={self.quiet().path},COM2={sims[0].path}", [], "COM2"),
+            ("--port all, one port found", f"COM1={sims[1].path}", ["--port", "all"], "COM1"),
+        ]
+        runs = [(name, found, self.checks_on(ports, *args)) for name, ports, args, found in cases]
+        for (name, found, check), sim in zip(runs, sims):
+            with self.subTest(name):
+                self.assertEqual(check.end(timeout=10 + 3 * WAIT), 0, check.stderr_text())
+                self.assertIn(f"Found the receiver on {found} ({sim.path}): NMEA at 38400 baud.", check.err)
+                self.assertRegex(check.out[0], rf"^{found} \({sim.path}\): listened 10 s of 10 s")
+                self.assertIn("Verdict: working", check.out)
+                self.assertTrue(check_test.port_is_free(sim.path))
+
+    def test_no_rate_anywhere_tells_what_each_port_gave(self):
+        silent, held = self.quiet(), self.quiet()
+        noise = Garbage()
+        self.cleanups.append(noise.close)
+        holder = Check("--watch", ports=f"COM3={held.path}")
+        self.cleanups.append(holder.kill)
+        holder.wait_listening()
+        # (name, port map, exit code, lines on standard error)
+        cases = [
+            ("silent, no NMEA, held", f"COM1={silent.path},COM2={noise.path},COM3={held.path}", 9,
+             ["dozedodur-check: COM1 is silent: no byte came for 5 s at 4800 baud; is the receiver on, and its data "
+              "output wired to this port?",
+              "dozedodur-check: COM2: bytes but no NMEA at any rate tried (4800, 38400, 9600, 19200, 57600, 115200 "
+              "baud); are data and ground swapped, an RS-422 pair reversed, or does the receiver send at a rate not "
+              "tried?",
+              f"dozedodur-check: cannot open COM3: {held.path}: held by process {holder.process.pid} "
+              "(dozedodur-check)",
+              "dozedodur-check: no running receiver found on the 3 ports tried (COM1, COM2, COM3)"]),
+            ("all silent", f"COM1={self.quiet().path},COM2={self.quiet().path}", 8,
+             ["dozedodur-check: no running receiver found on the 2 ports tried (COM1, COM2)"]),
+        ]
+        runs = [(name, code, lines, self.checks_on(ports)) for name, ports, code, lines in cases]
+        for name, code, lines, check in runs:
+            with self.subTest(name):
+                self.assertEqual(check.end(timeout=3 * WAIT), code, check.stderr_text())
+                for line in lines:
+                    self.assertTrue(any(text.startswith(line) for text in check.err), f"{line}: {check.err}")
+                self.assertEqual(check.out, [])
+
+    def test_several_receivers(self):
+        fast, slow = self.installation(), Simulator("--running", "4800", "--traffic")
+        self.cleanups.append(slow.stop)
+        ports = f"COM1={fast.path},COM2={slow.path}"
+        listed = [f"  1  COM1 ({fast.path}): NMEA at 38400 baud", f"  2  COM2 ({slow.path}): NMEA at 4800 baud"]
+
+        with self.subTest("not on a terminal: listed for --port"):
+            check = self.checks_on(ports)
+            self.assertEqual(check.end(timeout=3 * WAIT), 2, check.stderr_text())
+            for line in listed:
+                self.assertTrue(any(text.startswith(line) for text in check.err), check.err)
+            self.assertIn("dozedodur-check: choose the port to report on with --port", check.err)
+            self.assertEqual(check.out, [])
+
+        with self.subTest("on a terminal: asked which, answered by its number"):
+            process, master, screen = self.asked(ports)
+            for line in listed:
+                self.assertIn(line, screen)
+            os.write(master, b"2\n")
+            report, _ = process.communicate(timeout=10 + 3 * WAIT)
+            self.assertEqual(process.returncode, 0)
+            report = json.loads(report)
+            self.assertEqual((report["port"], report["device"], report["baud"]), ("COM2", slow.path, 4800))
+
+        with self.subTest("on a terminal: Ctrl+C at the question"):
+            process, _, _ = self.asked(ports)
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(WAIT), 130)
+            self.assertTrue(check_test.port_is_free(fast.path) and check_test.port_is_free(slow.path))
+
+    def asked(self, ports):
+        """The check with a terminal for its input and standard error, once
+        it asks which port: the process, the terminal's master and what the
+        terminal showed up to the question."""
+        master, terminal = os.openpty()
+        process = subprocess.Popen([check_test.CHECK, "--health", "--for", "10", "--json"], stdin=terminal,
+                                   stderr=terminal, stdout=subprocess.PIPE, env=dict(os.environ, DOZEDODUR_PORTS=ports),
+                                   text=True)
+        os.close(terminal)
+        self.cleanups.append(lambda: (process.kill(), process.wait(), process.stdout.close(), os.close(master)))
+        screen = b""
+        deadline = time.monotonic() + 3 * WAIT
+        while b"Which port's receiver to report on?" not in screen:
+            self.assertLess(time.monotonic(), deadline, screen)
+            screen += os.read(master, 4096)
+        threading.Thread(target=drain, args=(master,), daemon=True).start()
+        return process, master, screen.decode()
 
 
 class SilenceJudgedTest(HealthFixture):

@@ -250,4 +250,26 @@ TEST(ConsoleWindow, TheHealthReportOfAnInstallationStaysUntilEnter) {
   EXPECT_EQ(*code, 10u) << screen;
 }
 
+// The Start menu's command itself, without --port, on a PC with two COM
+// ports (a Bluetooth serial port is enough): the check finds the receiver's
+// port and reports on it, not a list of ports and exit code 2.
+TEST(ConsoleWindow, TheStartMenuCommandFindsTheReceiverAmongTwoPorts) {
+  testsupport::TPty silent;
+  testsupport::TSimulatedReceiver receiver("--running 38400 --traffic --fault no-gps-fix");
+  testsupport::TScopedPortMap map("COM1=" + silent.SlavePath() + ",COM2=" + receiver.Path());
+  TConsoleWindowRun run(TStart::OwnConsole, "--health --for 10 --timeout 60");
+  run.AttachOnceOpened([&receiver] { return receiver.Openings(); });
+  // The search on both ports (the silent one told so after 5 s), then the
+  // rate on the receiver's and ten seconds of listening.
+  ASSERT_TRUE(run.Shows(kPressEnter, std::chrono::seconds(180))) << run.Screen();
+  const std::string screen = run.Screen();
+  for (const char* line : {"Found the receiver on COM2 (\\\\.\\COM2): NMEA at 38400 baud.",
+                           "COM2 (\\\\.\\COM2): listened ", "Verdict: working, with findings", kPressEnter})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << " is not on the screen:\n" << screen;
+  run.Type(VK_RETURN, '\r');
+  const std::optional<DWORD> code = run.EndedWithin(60000);
+  ASSERT_TRUE(code.has_value()) << "still waiting a minute after Enter:\n" << run.Screen();
+  EXPECT_EQ(*code, 10u) << screen;
+}
+
 }  // namespace
