@@ -282,6 +282,9 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--record") {
       o.record = takeValue();
       if (o.record->empty()) throw std::invalid_argument("--record needs a file");
+    } else if (name == "--picture") {
+      o.picture = takeValue();
+      if (o.picture->empty()) throw std::invalid_argument("--picture needs a file");
     } else if (name == "--antenna-height") {
       o.antennaMetres = ParseAntennaHeight(takeValue());
     } else if (name == "--rates") {
@@ -303,6 +306,7 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (!o.health && (o.position || o.antennaMetres))
     throw std::invalid_argument("--position and --antenna-height go with --health");
   if (o.from && !o.health) throw std::invalid_argument("--from goes with --health");
+  if (o.picture && !o.health) throw std::invalid_argument("--picture goes with --health");
   if (o.record && (!o.health || o.from)) throw std::invalid_argument("--record goes with --health on a port");
   if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
     throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "
