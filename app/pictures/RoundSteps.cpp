@@ -20,7 +20,7 @@ std::string RoundFigure(double value) {
   std::string figure = text;
   figure.erase(figure.find_last_not_of('0') + 1);
   if (figure.back() == '.') figure.pop_back();
-  return figure;
+  return figure == "-0" ? "0" : figure;
 }
 
 }  // namespace pictures

@@ -9,7 +9,8 @@ namespace pictures {
 // most `steps` steps; `most` 0 or less gives `least`.
 double RoundStep(double most, int steps, double least);
 
-// A round figure as text: "20", "2.5", "0.2"; no trailing zeros.
+// A figure as text to two decimals at most: "20", "2.5", "0.25"; no
+// trailing zeros.
 std::string RoundFigure(double value);
 
 }  // namespace pictures

@@ -4,18 +4,14 @@
 #include <cstdio>
 #include <numbers>
 
+#include "app/pictures/RoundSteps.h"
+
 namespace pictures {
 
 namespace {
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string number = text;
-  number.erase(number.find_last_not_of('0') + 1);
-  if (number.back() == '.') number.pop_back();
-  return number == "-0" ? "0" : number;
-}
+// Coordinates to a hundredth of a unit: finer than any screen shows.
+std::string Number(double value) { return RoundFigure(value); }
 
 std::string Colour(TColour colour) {
   char text[8];
