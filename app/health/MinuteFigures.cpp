@@ -11,6 +11,13 @@ namespace {
 std::int64_t MinuteOf(std::int64_t atMs) { return std::max<std::int64_t>(atMs, 0) / kMinuteMs; }
 
 void Grow(std::deque<TMinute>& minutes, std::int64_t& first, std::int64_t upTo) {
+  // A jump past a whole day (a recording's clock set wrong) leaves a day of
+  // silent minutes, without walking through every minute between.
+  if (upTo - (first + static_cast<std::int64_t>(minutes.size())) >= static_cast<std::int64_t>(kMostMinutes)) {
+    minutes.assign(kMostMinutes, TMinute{});
+    first = upTo - static_cast<std::int64_t>(kMostMinutes) + 1;
+    return;
+  }
   while (first + static_cast<std::int64_t>(minutes.size()) <= upTo) {
     minutes.emplace_back();
     if (minutes.size() > kMostMinutes) {

@@ -205,6 +205,18 @@ TEST(MinuteFigures, EachMinuteCountsItsOwnTraffic) {
   EXPECT_EQ(minutes.Minutes(300'000).size(), 5u);
 }
 
+TEST(MinuteFigures, AJumpOfYearsKeepsADayWithoutWalkingThroughIt) {
+  TMinuteCounter minutes;
+  minutes.Message(0);
+  const std::int64_t tenYearsMs = std::int64_t{10} * 365 * 24 * 60 * kMinuteMs;
+  minutes.Message(tenYearsMs);
+  const auto figures = minutes.Minutes(tenYearsMs + 1);
+  ASSERT_EQ(figures.size(), kMostMinutes);
+  EXPECT_EQ(figures.front().messages, 0u);
+  EXPECT_EQ(figures.back().messages, 1u);
+  EXPECT_EQ(minutes.FirstMinute(tenYearsMs + 1), tenYearsMs / kMinuteMs - static_cast<std::int64_t>(kMostMinutes) + 1);
+}
+
 TEST(MinuteFigures, ADayIsKeptAndNoMore) {
   TMinuteCounter minutes;
   const std::int64_t twoDaysMs = 2 * 24 * 60 * kMinuteMs;
