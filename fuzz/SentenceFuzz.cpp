@@ -66,9 +66,15 @@ std::vector<std::string> Lines(const std::string& read) {
   return lines;
 }
 
+// Noise may stand before a sentence: a line that does not start as one is
+// read from its last '$' or '!' on.
+std::string_view FromLastLead(std::string_view text) {
+  return text.substr(sentences::NoiseBefore(text));
+}
+
 bool WholeSentence(const std::string& line) {
   if (line.empty() || line.back() != '\r') return false;
-  const std::string_view text(line.data(), line.size() - 1);
+  const std::string_view text = FromLastLead(std::string_view(line.data(), line.size() - 1));
   return sentences::ReadLine(text).kind == sentences::TLineKind::kSentence && ChecksumHolds(text);
 }
 
@@ -77,7 +83,8 @@ void CheckProof(const std::string& read) {
   std::vector<std::string> lines = Lines(read);
   int found = 0;
   for (auto line = lines.rbegin(); line != lines.rend() && found < 2; ++line) {
-    const std::string_view text(line->data(), line->empty() ? 0 : line->size() - 1);
+    const std::string_view text =
+        FromLastLead(std::string_view(line->data(), line->empty() ? 0 : line->size() - 1));
     if (!line->empty() && sentences::ReadLine(text).kind == sentences::TLineKind::kOverlong) continue;
     if (!WholeSentence(*line)) Fail("a rate proven without two whole sentences in a row");
     ++found;
@@ -109,22 +116,27 @@ void CheckCounts(const health::THealthCounter& counter, std::uint64_t fed, std::
   const health::TAisFigures& ais = figures.ais;
   if (line.bytes != fed) Fail("bytes miscounted");
   if (line.bytesOutsideSentences > fed) Fail("more bytes outside sentences than read");
-  if (line.sentences + line.badChecksums + line.overlongLines > lineEnds) Fail("more lines counted than ended");
-  if (ais.sentences + ais.badFields > line.sentences) Fail("more AIS sentences than sentences");
-  if (ais.channelA + ais.channelB + ais.ownShipSentences > ais.sentences) Fail("more sentences on channels than read");
+  if (line.noiseBytes > line.bytesOutsideSentences) Fail("more noise than bytes outside sentences");
+  if (line.sentences + line.badChecksums + line.junkLines > lineEnds) Fail("more lines counted than ended");
+  if (line.overlongLines > lineEnds) Fail("more overlong lines than ended");
+  if (line.noisyLines > line.sentences + line.overlongLines) Fail("more lines read past noise than read");
+  if (ais.sentences + ais.badFields + ais.duplicates > line.sentences) Fail("more AIS sentences than sentences");
+  if (ais.channelA + ais.channelB + ais.channelOther + ais.ownShipSentences > ais.sentences)
+    Fail("more sentences on channels than read");
   if (ais.wholeMessages + ais.ownShipSentences > ais.sentences) Fail("more whole messages than AIS sentences");
   if (ais.multiPart > ais.wholeMessages) Fail("more multi-part messages than whole ones");
   std::uint64_t byType = 0;
   for (std::uint64_t n : ais.byType) byType += n;
   if (byType != ais.wholeMessages) Fail("messages by type do not add up");
   for (const health::TDistinctCount& kind : {ais.classA, ais.classB, ais.baseStations, ais.aids, ais.searchAndRescue,
-                                             ais.sart, ais.mob, ais.epirb})
+                                             ais.sart, ais.mob, ais.epirb, ais.craft})
     if (kind.count > health::kMostDistinct || kind.count > ais.wholeMessages) Fail("too many distinct stations");
   if (counter.OpenMessages() > 2 * health::TFragmentJoiner::kSlots) Fail("too many open multi-part messages");
   if (counter.HeldLineBytes() > health::kLongestLineKept) Fail("the line held past its limit");
   if (line.longestSilenceMs > nowMs) Fail("a silence longer than the listening");
   CheckReach(figures);
   if (counter.PlacedStations() > health::kMostPlacedStations) Fail("too many stations placed");
+  if (line.lastByteAgeMs && *line.lastByteAgeMs > line.longestSilenceMs) Fail("the last silence past the longest");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "LineTime.h"
+#include "Nmea.h"
 #include "ReceiverSentences.h"
 #include "ReceiverTraffic.h"
 
@@ -27,6 +28,11 @@ constexpr std::int64_t kClassBPositionPeriodMs = 30'000;
 constexpr std::int64_t kBaseStationPeriodMs = 10'000;
 constexpr std::int64_t kAidPeriodMs = 30'000;
 constexpr std::int64_t kOwnShipPeriodMs = 1'000;
+
+// Stops sending: its first seconds, long enough for a rate to be proven.
+constexpr std::int64_t kSendsForMs = 12'000;
+// Noise: the byte a floating ground puts before a line.
+constexpr char kNoiseByte = '\xf8';
 
 // Busy: ships are added until the schedule offers this share of the line.
 constexpr double kBusyShare = 0.95;
@@ -76,6 +82,18 @@ void Move(PositionReport& p, std::int64_t ticks) {
   p.longitude += static_cast<int>(std::lround(miles * std::sin(course) / kLongitudeScale * kMinute));
 }
 
+// The line with its field index (0: the address) replaced by value, its
+// checksum made anew.
+std::string WithField(const std::string& text, std::size_t index, std::string_view value) {
+  const std::size_t star = text.find('*');
+  std::string body = text.substr(1, star - 1);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < index; ++i) from = body.find(',', from) + 1;
+  const std::size_t to = body.find(',', from);
+  body.replace(from, to == std::string::npos ? std::string::npos : to - from, value);
+  return NmeaLine(text[0], body);
+}
+
 }  // namespace
 
 std::optional<Fault> FaultNamed(std::string_view name) {
@@ -107,7 +125,7 @@ InstallationTraffic::InstallationTraffic(const InstallationSettings& settings, i
   CheckOutputRate(rate, true);
   CheckInstallation(settings);
   for (const Line& line : GpsLines(0)) offered_ += static_cast<double>(line.text.size());
-  if (settings.ownShip) {
+  if (settings.ownShip || settings.Has(Fault::gpsInVdo)) {
     ownShip_ = PositionReport{1, kOwnShipMmsi, 0, 60, kHomeLongitude, kHomeLatitude, 450, 45, 0};
     Schedule(Report::ownShip, 0, kOwnShipPeriodMs, false);
   }
@@ -205,6 +223,12 @@ void InstallationTraffic::Schedule(Report report, std::size_t station, std::int6
 
 std::vector<InstallationTraffic::Line> InstallationTraffic::GpsLines(std::int64_t second) const {
   if (settings_.Has(Fault::noGps)) return {};
+  if (settings_.Has(Fault::gpsInVdo)) return {};
+  if (settings_.Has(Fault::otherGpsSentences)) {
+    std::vector<Line> lines;
+    for (std::string& text : FixGnssLines(second)) lines.push_back({LineKind::none, 0, std::move(text)});
+    return lines;
+  }
   if (settings_.Has(Fault::noGpsFix))
     return {{LineKind::rmc, 0, NoFixRmcLine(second)}, {LineKind::gga, 0, NoFixGgaLine(second)}};
   return {{LineKind::rmc, 0, FixRmcLine(second)}, {LineKind::gga, 0, FixGgaLine(second)}};
@@ -286,6 +310,19 @@ void InstallationTraffic::Send(Transmission& t, std::int64_t due) {
   if (multiPart && !pending_.empty() && settings_.Has(Fault::lostBytes)) LoseBytes(pending_);
 }
 
+void InstallationTraffic::Garble(std::vector<Line>& lines) {
+  std::vector<Line> sent;
+  for (Line& line : lines) {
+    if (line.kind == LineKind::ais && line.channel && settings_.Has(Fault::longRange))
+      line.text = WithField(line.text, 4, line.channel == 'A' ? "C" : "D");
+    if (line.kind == LineKind::ais && settings_.Has(Fault::unreadableAis)) line.text = WithField(line.text, 6, "");
+    if (settings_.Has(Fault::noise) && linesSent_++ % 2 == 1) line.text.insert(line.text.begin(), kNoiseByte);
+    if (settings_.Has(Fault::twice)) sent.push_back(line);
+    sent.push_back(std::move(line));
+  }
+  lines = std::move(sent);
+}
+
 void InstallationTraffic::LoseBytes(std::vector<Line>& lines) {
   // Every other two-part message, its second part lost whole, then its tail.
   ++multiPart_;
@@ -315,6 +352,9 @@ Sentence InstallationTraffic::Next() {
       if (settings_.Has(Fault::bitErrors)) FlipBits(line.text);
       Sentence s{lineFree_, BitTicks(rate_), line.kind, std::move(line.text)};
       lineFree_ += SendTicks(s.text, rate_);
+      // Stopped: the next line would come only in a year.
+      if (settings_.Has(Fault::stopsSending) && s.start >= MillisecondsToTicks(kSendsForMs))
+        s.start += 365 * 24 * 3600 * kTicksPerSecond;
       return s;
     }
     pending_.clear();
@@ -323,6 +363,7 @@ Sentence InstallationTraffic::Next() {
     if (queue_.empty() || gpsDue_ <= std::max(lineFree_, queue_.top().first)) {
       lineFree_ = std::max(lineFree_, gpsDue_);
       pending_ = GpsLines(gpsDue_ / kTicksPerSecond);
+      Garble(pending_);
       gpsDue_ += kTicksPerSecond;
       continue;
     }
@@ -335,6 +376,7 @@ Sentence InstallationTraffic::Next() {
     if (lineFree_ - due > MillisecondsToTicks(kMaxQueueWaitMs)) continue;
     lineFree_ = std::max(lineFree_, due);
     Send(t, due);
+    Garble(pending_);
   }
 }
 

@@ -32,6 +32,13 @@ enum class Fault {
   shortReach,      // nothing beyond 5 nm is heard, all round: a cable's loss
   wildPosition,    // one ship sends one position 60 nm off, once, 15 s in
   noGps,           // no GPS sentence at all
+  stopsSending,    // not a byte after its first 12 s (its supply lost, a cable pulled)
+  unreadableAis,   // AIS sentences without their fill-bits field, checksums good
+  noise,           // a byte of noise before every other line (a floating ground)
+  longRange,       // AIS on channels C and D, as some receivers mark long range
+  twice,           // every line twice (two inputs of a multiplexer fed by it)
+  gpsInVdo,        // no GPS sentence: its own position only in !AIVDO
+  otherGpsSentences,  // GNS, GLL and GSA with a fix, no RMC or GGA
 };
 
 struct FaultName {
@@ -46,6 +53,10 @@ inline constexpr FaultName kFaultNames[] = {
     {Fault::busy, "busy"},
     {Fault::blockedSector, "blocked-sector"}, {Fault::shortReach, "short-reach"},
     {Fault::wildPosition, "wild-position"},   {Fault::noGps, "no-gps"},
+    {Fault::stopsSending, "stops-sending"}, {Fault::unreadableAis, "unreadable-ais"},
+    {Fault::noise, "noise"},              {Fault::longRange, "long-range"},
+    {Fault::twice, "twice"},              {Fault::gpsInVdo, "gps-in-vdo"},
+    {Fault::otherGpsSentences, "gns-gll-gsa"},
 };
 
 std::optional<Fault> FaultNamed(std::string_view name);
@@ -112,6 +123,8 @@ private:
   bool Heard(const PositionReport& p) const;
   void LoseBytes(std::vector<Line>& lines);
   void FlipBits(std::string& text);
+  // The faults that change each line as it goes on the wire, or send it twice.
+  void Garble(std::vector<Line>& lines);
 
   InstallationSettings settings_;
   int rate_;
@@ -130,6 +143,7 @@ private:
   int sequenceId_ = 0;
   long multiPart_ = 0;
   bool wildSent_ = false;
+  long linesSent_ = 0;
 };
 
 }  // namespace sim

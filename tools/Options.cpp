@@ -143,6 +143,17 @@ Options:
                        wild-position     one class A ship sends one
                                          position 60 nm off, once, 15 s in
                        no-gps            no GPS sentence at all
+                       stops-sending     not a byte after its first 12 s
+                       unreadable-ais    AIS sentences without their
+                                         fill-bits field, checksums good
+                       noise             a byte of noise before every other
+                                         line
+                       long-range        AIS on channels C and D, not A, B
+                       twice             every line twice
+                       gps-in-vdo        no GPS sentence; its own position
+                                         only in !AIVDO (as --own-ship)
+                       gns-gll-gsa       GNS, GLL and GSA with a fix, no RMC
+                                         or GGA
   --own-ship         with --traffic: also !AIVDO reports of the receiver's
                      own ship (MMSI 211045780) once a second; they come from
                      its transponder, so no fault of the antenna or of a

@@ -51,6 +51,12 @@ std::string FixGgaLine(std::int64_t second) {
   return NmeaLine('$', "GPGGA," + Clock(second) + "," + Position(second) + ",1,08,0.9,12.0,M,43.0,M,,");
 }
 
+std::vector<std::string> FixGnssLines(std::int64_t second) {
+  return {NmeaLine('$', "GNGNS," + Clock(second) + "," + Position(second) + ",AAN,08,0.9,12.0,43.0,,"),
+          NmeaLine('$', "GNGLL," + Position(second) + "," + Clock(second) + ",A,A"),
+          NmeaLine('$', "GNGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.5,0.9,1.2")};
+}
+
 std::string NoFixGgaLine(std::int64_t second) {
   return NmeaLine('$', "GPGGA," + Clock(second) + ",,,,,0,00,,,M,,M,,");
 }

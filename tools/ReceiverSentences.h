@@ -26,6 +26,9 @@ std::string FixRmcLine(std::int64_t second);
 std::string NoFixRmcLine(std::int64_t second);
 std::string FixGgaLine(std::int64_t second);
 std::string NoFixGgaLine(std::int64_t second);
+// A GNSS receiver's report of the same fix without RMC or GGA: GNS, GLL
+// and GSA (3D fix), talker GN.
+std::vector<std::string> FixGnssLines(std::int64_t second);
 
 // Seconds since midnight, the second-th second after noon.
 std::int64_t SecondOfDay(std::int64_t second);

@@ -80,8 +80,8 @@ Options:
                      find the one where a rate is proven
   --for SECONDS      with --health, how long to listen once the rate is
                      found: whole seconds from 10 to 86400, a day
-                     (default 60); no AIS message in less than 180 s is
-                     not yet a verdict
+                     (default 60); no AIS message in less than 7 minutes
+                     is not yet a verdict
   --position LAT,LON with --health, the receiver's position in decimal
                      degrees, north and east positive (--position
                      51.4775,-0.4614), for a receiver without GPS or a
@@ -151,11 +151,12 @@ Exit codes:
        a rate not tried; --health reports it with its advice (on several
        ports: no rate on any, bytes on one at least, each port told)
   10   --health: working, with findings (each with its advice)
-  11   --health: not working: no AIS message in 180 s or more, whether NMEA
-       still flows or the line went silent or lost its NMEA after its rate
-       was found
+  11   --health: not working: no AIS message in 7 minutes or more, whether
+       NMEA still flows or the line went silent or lost its NMEA after its
+       rate was found; the receiver stopped sending; or AIS came that
+       cannot be read
   12   --health: not enough heard yet to judge: no AIS message yet, in less
-       than 180 s
+       than 7 minutes
 {stopped}
 )";
 

@@ -82,7 +82,9 @@ void LineRows(TTextReport& text, const THealthReport& report) {
   text.Row("bytes a second", Fixed(f.BytesPerSecond(), 0) + ", the line " + Percent(f.LineFullness(), 0) + " full");
   text.Row("sentences a minute", Fixed(f.SentencesPerMinute(), 1) + " whole");
   text.Row("bad checksums", std::to_string(f.line.badChecksums) + " (" + Percent(f.BadChecksumShare(), 1) + ")");
-  text.Row("outside sentences", std::to_string(f.line.bytesOutsideSentences) + " bytes");
+  text.Row("outside sentences", std::to_string(f.line.bytesOutsideSentences) + " bytes (" +
+                                    std::to_string(f.line.noisyLines) + " sentences with noise before them, " +
+                                    std::to_string(f.line.junkLines) + " lines no sentence)");
   text.Row("lines too long", std::to_string(f.line.overlongLines));
   text.Row("longest silence", Seconds(f.line.longestSilenceMs));
 }
@@ -100,12 +102,13 @@ void AisRows(TTextReport& text, const health::TAisFigures& ais, std::optional<do
   if (ais.byType[0] > 0) types += (types.empty() ? "" : ", ") + std::string("other: ") + std::to_string(ais.byType[0]);
   text.Row("by type", types.empty() ? "none" : types);
   text.Row("by channel", "A: " + std::to_string(ais.channelA) + ", B: " + std::to_string(ais.channelB) +
-                             " sentences");
+                             ", other: " + std::to_string(ais.channelOther) + " sentences");
+  text.Row("came twice", std::to_string(ais.duplicates) + " sentences, counted once");
   text.Row("fields out of range", std::to_string(ais.badFields) + " sentences");
   text.Row("incomplete", std::to_string(ais.incomplete) + " of " + std::to_string(ais.multiPart + ais.incomplete) +
                              " multi-part messages");
   text.Row("ships (MMSIs)", "class A " + Count(ais.classA) + ", class B " + Count(ais.classB) + ", SAR aircraft " +
-                                Count(ais.searchAndRescue));
+                                Count(ais.searchAndRescue) + ", craft of a parent ship " + Count(ais.craft));
   text.Row("stations", "base stations " + Count(ais.baseStations) + ", aids to navigation " + Count(ais.aids));
   text.Row("distress beacons", "SART " + Count(ais.sart) + ", MOB " + Count(ais.mob) + ", EPIRB " + Count(ais.epirb));
   if (ais.ownShipMmsi)
@@ -132,6 +135,7 @@ void GpsRows(TTextReport& text, const health::TGpsFigures& gps) {
   } else {
     text.Row("GGA", "none heard");
   }
+  text.Row("fix", !gps.fix ? std::string("no sentence told") : *gps.fix ? std::string("yes") : std::string("no"));
   text.Row("last fix", gps.lastFixAgeMs ? Seconds(*gps.lastFixAgeMs) + " ago" : std::string("none"));
 }
 
@@ -184,6 +188,9 @@ std::string LineJson(const THealthFigures& f) {
          ", \"bad_checksum_share\": " + Fixed(f.BadChecksumShare(), 4) +
          ", \"bytes_outside_sentences\": " + std::to_string(f.line.bytesOutsideSentences) +
          ", \"overlong_lines\": " + std::to_string(f.line.overlongLines) +
+         ", \"noisy_lines\": " + std::to_string(f.line.noisyLines) +
+         ", \"junk_lines\": " + std::to_string(f.line.junkLines) +
+         ", \"noise_bytes\": " + std::to_string(f.line.noiseBytes) +
          ", \"longest_silence_ms\": " + std::to_string(f.line.longestSilenceMs) + "}";
 }
 
@@ -196,12 +203,15 @@ std::string AisJson(const health::TAisFigures& ais, double messagesPerMinute) {
          ", \"messages\": " + std::to_string(ais.wholeMessages) +
          ", \"messages_per_minute\": " + Fixed(messagesPerMinute, 1) + ", \"by_type\": {" + byType +
          "}, \"other_types\": " + std::to_string(ais.byType[0]) + ", \"channel_a\": " + std::to_string(ais.channelA) +
-         ", \"channel_b\": " + std::to_string(ais.channelB) + ", \"multi_part\": " + std::to_string(ais.multiPart) +
+         ", \"channel_b\": " + std::to_string(ais.channelB) + ", \"channel_other\": " +
+         std::to_string(ais.channelOther) + ", \"duplicates\": " + std::to_string(ais.duplicates) +
+         ", \"multi_part\": " + std::to_string(ais.multiPart) +
          ", \"incomplete\": " + std::to_string(ais.incomplete) + ", \"mmsis\": {\"class_a\": " +
          Distinct(ais.classA) + ", \"class_b\": " + Distinct(ais.classB) +
          ", \"base_stations\": " + Distinct(ais.baseStations) + ", \"aids\": " + Distinct(ais.aids) +
          ", \"sar_aircraft\": " + Distinct(ais.searchAndRescue) + ", \"sart\": " + Distinct(ais.sart) +
          ", \"mob\": " + Distinct(ais.mob) + ", \"epirb\": " + Distinct(ais.epirb) +
+         ", \"craft\": " + Distinct(ais.craft) +
          "}, \"own_ship\": {\"sentences\": " + std::to_string(ais.ownShipSentences) +
          ", \"mmsi\": " + (ais.ownShipMmsi ? JsonString(Mmsi(*ais.ownShipMmsi)) : std::string("null")) +
          "}, \"last_message_age_ms\": " + OrNull(ais.lastMessageAgeMs) +
@@ -215,6 +225,7 @@ std::string GpsJson(const health::TGpsFigures& gps) {
          "], \"rmc_status\": " + (gps.rmcStatus ? JsonString(std::string(1, *gps.rmcStatus)) : std::string("null")) +
          ", \"gga_quality\": " + OrNull(gps.ggaQuality) + ", \"satellites\": " + OrNull(gps.satellites) +
          ", \"hdop\": " + (gps.hdop ? Fixed(*gps.hdop, 1) : std::string("null")) +
+         ", \"fix\": " + (gps.fix ? std::string(*gps.fix ? "true" : "false") : std::string("null")) +
          ", \"last_fix_age_ms\": " + OrNull(gps.lastFixAgeMs) + "}";
 }
 

@@ -84,7 +84,15 @@ void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std:
       TLiveResult proven = Outcome(TLiveResult::kProven);
       proven.sentences = search_->Reader().Sentences();
       proven.types = search_->Reader().Types();
+      const std::size_t afterProof = search_->AfterProof();
+      // Known before the result is told: a --live handler may end this
+      // listener; one that listens on keeps it.
+      const bool listensOn = static_cast<bool>(OnHeardAfterProof);
       Finish(proven);
+      // The rest of the proving delivery is the first that is listened to.
+      if (listensOn && afterProof > 0)
+        OnHeardAfterProof(atMs, std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(afterProof),
+                                                          bytes.end()));
     }
       return;
     case TSearchStep::kNoNmea:

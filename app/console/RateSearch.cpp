@@ -16,11 +16,12 @@ TSearchStep TRateSearch::Deliver(std::int64_t nowMs, const std::uint8_t* bytes, 
     reader_ = {};
     return TSearchStep::kListening;
   }
-  reader_.Feed(bytes, count);
+  const std::size_t read = reader_.Feed(bytes, count);
   switch (reader_.Verdict()) {
     case sentences::TRateVerdict::kListening:
       return TSearchStep::kListening;
     case sentences::TRateVerdict::kProven:
+      afterProof_ = count - read;
       return TSearchStep::kProven;
     case sentences::TRateVerdict::kWrongRate:
       break;

@@ -41,6 +41,9 @@ public:
 
   // The sentences read at Rate() (its proof, once proven).
   const sentences::TSentenceReader& Reader() const { return reader_; }
+  // Once proven: how many bytes at the end of the proving delivery came
+  // after the proof, unread; they begin a line.
+  std::size_t AfterProof() const { return afterProof_; }
 
 private:
   std::vector<int> rates_;
@@ -48,6 +51,7 @@ private:
   std::size_t index_ = 0;
   TFreshBytes fresh_;
   sentences::TSentenceReader reader_;
+  std::size_t afterProof_ = 0;
 };
 
 }  // namespace console

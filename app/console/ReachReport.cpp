@@ -151,7 +151,8 @@ void MinuteRows(TTextReport& text, const THealthReport& report) {
   // Whole minutes only, once there is one: a last minute of a few seconds
   // would look like a drop in reception.
   std::deque<health::TMinute> minutes = report.figures->minutes;
-  if (minutes.size() > 1 && report.figures->listenedMs % health::kMinuteMs != 0) minutes.pop_back();
+  const std::int64_t whole = report.figures->listenedMs / health::kMinuteMs - report.figures->firstMinute;
+  while (static_cast<std::int64_t>(minutes.size()) > std::max<std::int64_t>(whole, 1)) minutes.pop_back();
   if (minutes.empty()) return;
   const std::size_t per = (minutes.size() + kMostMarks - 1) / kMostMarks;
   text.Section("Minute by minute (" + std::to_string(minutes.size()) + " min; a mark " +

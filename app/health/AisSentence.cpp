@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/health/AisPosition.h"
 #include "app/health/SixBitPayload.h"
 
 namespace health {
@@ -18,15 +19,33 @@ std::optional<int> Digit(std::string_view field, int low, int high) {
   return value;
 }
 
+// Some receivers mark long-range reception as C or D: any letter or digit
+// is a channel.
 std::optional<char> Channel(std::string_view field) {
   if (field.empty()) return '\0';
   if (field.size() != 1) return std::nullopt;
-  switch (field[0]) {
+  const char c = field[0];
+  switch (c) {
     case 'A': case '1': return 'A';
     case 'B': case '2': return 'B';
+    default: break;
+  }
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  return std::nullopt;
+}
+
+// Where a position report keeps its time stamp's second (6 bits, after the
+// position).
+std::optional<std::size_t> SecondBit(int type) {
+  switch (type) {
+    case 1: case 2: case 3: return 137;
+    case 18: case 19: return 133;
     default: return std::nullopt;
   }
 }
+
+// "Not available" is a second of 60 to 63.
+constexpr std::uint32_t kSecondsInMinute = 60;
 
 }  // namespace
 
@@ -82,6 +101,9 @@ TAisMessage DecodeAisMessage(std::string_view payload, int fillBits) {
   const std::size_t bits = PayloadBitCount(payload, fillBits);
   if (bits >= 6) message.type = static_cast<int>(PayloadBits(payload, 0, 6));
   if (bits >= 38) message.mmsi = PayloadBits(payload, 8, 30);
+  // A position in range, not "not available", with its second.
+  if (const auto second = SecondBit(message.type); second && bits >= *second + 6)
+    message.positionValid = DecodeAisPosition(payload, fillBits) && PayloadBits(payload, *second, 6) < kSecondsInMinute;
   return message;
 }
 

@@ -13,7 +13,7 @@ namespace health {
 enum class TVerdict {
   kWorking,
   kWorkingWithFindings,
-  kNotWorking,    // NMEA flows, but no AIS message heard over a long enough listening
+  kNotWorking,    // no AIS message over a long enough listening, none readable, or the receiver stopped sending
   kNotEnoughYet,  // too little heard to judge: listen longer ("not-enough-yet" says how long)
 };
 

@@ -5,10 +5,11 @@
 
 namespace health {
 
-// The shortest listening after which silence means something: aids to
-// navigation and ships at anchor send every 3 minutes, class B ships every
-// 30 s, base stations every 10 s; in 3 minutes each has had its turn.
-inline constexpr std::int64_t kShortestJudgementMs = 3 * 60 * 1000;
+// The shortest listening after which no AIS means something. Aids to
+// navigation, ships at anchor and slow class B ships send every 3 minutes;
+// one missed reception doubles that gap to 6, and slot selection moves a
+// report by up to a tenth of its interval (18 s): 7 minutes covers both.
+inline constexpr std::int64_t kShortestJudgementMs = 7 * 60 * 1000;
 // Rates (how full the line is) are read over at least this long, so that a
 // burst right after the start does not look like a busy line.
 inline constexpr std::int64_t kShortestForRatesMs = 30 * 1000;
@@ -20,6 +21,13 @@ inline constexpr double kNearlyFull = 0.7;
 // lines (plugging in, one burst of noise) are no fault.
 inline constexpr double kMostBadChecksumShare = 0.02;
 inline constexpr std::uint64_t kFewestBadChecksums = 3;
+// Noise before sentences and lines that are no sentence: a sound line has
+// none, and a few when plugging in are no fault, so the same share as
+// damaged sentences. An overlong line of junk is one line but many bytes,
+// so a share of the bytes counts too, past a line's worth of them.
+inline constexpr double kMostNoisyShare = 0.02;
+inline constexpr std::uint64_t kFewestNoisyLines = 3;
+inline constexpr std::uint64_t kFewestNoiseBytes = 1024;
 // Multi-part messages come back to back, so losing one part in twenty
 // means bytes are being lost, not that a station faded; one alone is chance.
 inline constexpr double kMostIncompleteShare = 0.05;
@@ -29,8 +37,23 @@ inline constexpr std::uint64_t kFewestIncomplete = 2;
 inline constexpr std::uint64_t kFewestForOneChannel = 20;
 // A GPS sends its fix every second; one older than this has stopped.
 inline constexpr std::int64_t kOldestFixMs = 10 * 1000;
-// Heard, then nothing for this long: longer than any station's interval.
-inline constexpr std::int64_t kLongestAisSilenceMs = 3 * 60 * 1000;
+// A base station sends every 10 s: heard this often, then silent for a
+// minute (six reports missed), the antenna path is the likely cause.
+inline constexpr std::uint64_t kFewestBaseStationReports = 3;
+inline constexpr std::int64_t kLongestBaseStationSilenceMs = 60 * 1000;
+// A receiver's line is never quiet for long: a GPS sends every second and
+// AIS comes in bursts. Nothing at all for this long, and for several times
+// its longest gap before, means the receiver stopped sending. 10 s is ten
+// missed fixes; the factor keeps a receiver without GPS in a quiet place,
+// whose gaps are long anyway, from being called stopped.
+inline constexpr std::int64_t kShortestStopMs = 10 * 1000;
+inline constexpr std::int64_t kStopGapFactor = 5;
+// AIS sentences with good checksums that could not be read: a handful all
+// refused is the receiver's settings or firmware, not chance.
+inline constexpr std::uint64_t kFewestUnreadable = 5;
+// Sentences that came twice: a few are chance (a receiver repeating one),
+// more mean every sentence comes twice.
+inline constexpr std::uint64_t kFewestDuplicates = 3;
 
 // The reach. Reach alone never makes a fault: a creek with no ship far
 // away is no fault of the antenna, so these make notes, not findings.

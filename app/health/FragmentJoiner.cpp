@@ -6,10 +6,30 @@ namespace {
 
 std::size_t SlotOf(const TAisSentence& sentence) {
   const std::size_t channel = sentence.channel == 'A' ? 0 : sentence.channel == 'B' ? 1 : 2;
-  return static_cast<std::size_t>(sentence.sequenceId - '0') * 3 + channel;
+  const std::size_t sequence = sentence.sequenceId ? static_cast<std::size_t>(sentence.sequenceId - '0') : 10;
+  return sequence * 3 + channel;
+}
+
+// What tells one fragment from another: count, number, fill bits, payload.
+void Identity(const TAisSentence& sentence, std::string& identity) {
+  identity.assign({static_cast<char>('0' + sentence.fragments), static_cast<char>('0' + sentence.number),
+                   static_cast<char>('0' + sentence.fillBits)});
+  identity.append(sentence.payload);
 }
 
 }  // namespace
+
+bool TFragmentJoiner::Repeats(const TAisSentence& sentence, std::int64_t atMs) {
+  const std::size_t slot = SlotOf(sentence);
+  std::string& last = lastTaken_[slot];
+  if (atMs - lastTakenMs_[slot] <= kLongestBetweenRepeatsMs && last.size() == sentence.payload.size() + 3 &&
+      last.compare(3, std::string::npos, sentence.payload) == 0 && last[0] == '0' + sentence.fragments &&
+      last[1] == '0' + sentence.number && last[2] == '0' + sentence.fillBits)
+    return true;
+  Identity(sentence, last);
+  lastTakenMs_[slot] = atMs;
+  return false;
+}
 
 std::optional<TJoinedMessage> TFragmentJoiner::Add(const TAisSentence& sentence, std::int64_t atMs) {
   if (sentence.fragments == 1) return TJoinedMessage{std::string(sentence.payload), sentence.fillBits, 1};

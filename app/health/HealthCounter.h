@@ -13,6 +13,7 @@
 #include "app/health/MinuteFigures.h"
 #include "app/health/MmsiKinds.h"
 #include "app/health/Reach.h"
+#include "app/sentences/Sentence.h"
 
 namespace health {
 
@@ -44,11 +45,14 @@ public:
 
 private:
   void EndLine(std::int64_t atMs);
+  void CountLine(const sentences::TLine& read, std::string_view line, std::size_t length, std::int64_t atMs);
   void CountAis(std::string_view sentence, std::int64_t atMs);
   void CountMessage(const TJoinedMessage& joined, std::int64_t atMs);
   void CountGps(std::string_view sentence, std::int64_t atMs);
   void CountPosition(const TJoinedMessage& joined, std::int64_t atMs);
   void TakeOwnFix(TPoint own);
+  void CountOwnShip(const TAisMessage& message, std::int64_t atMs);
+  void TellFix(bool fix, std::int64_t atMs);
 
   THealthFigures figures_;
   std::string line_;
@@ -57,6 +61,7 @@ private:
   std::optional<std::int64_t> lastFixMs_;
   std::optional<std::int64_t> lastMessageMs_;
   std::optional<std::int64_t> lastShoreStationMs_;
+  std::optional<std::int64_t> lastBaseStationMs_;
   TFragmentJoiner heard_;
   TFragmentJoiner ownShip_;
   TMmsiKinds mmsis_;

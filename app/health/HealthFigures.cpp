@@ -29,4 +29,9 @@ double THealthFigures::BadChecksumShare() const {
   return shaped > 0 ? static_cast<double>(line.badChecksums) / static_cast<double>(shaped) : 0.0;
 }
 
+double THealthFigures::NoisyShare() const {
+  const std::uint64_t lines = line.sentences + line.badChecksums + line.junkLines + line.overlongLines;
+  return lines > 0 ? static_cast<double>(line.noisyLines + line.junkLines) / static_cast<double>(lines) : 0.0;
+}
+
 }  // namespace health

@@ -40,6 +40,12 @@ std::optional<std::size_t> TagBlockLength(std::string_view line) {
 
 }  // namespace
 
+std::size_t NoiseBefore(std::string_view line) {
+  if (line.empty() || line[0] == '$' || line[0] == '!' || line[0] == '\\') return 0;
+  const std::size_t lead = line.find_last_of("$!");
+  return lead == std::string_view::npos ? 0 : lead;
+}
+
 unsigned char Checksum(std::string_view text) {
   unsigned char sum = 0;
   for (char c : text) sum = static_cast<unsigned char>(sum ^ static_cast<unsigned char>(c));

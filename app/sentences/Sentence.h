@@ -30,6 +30,12 @@ struct TLine {
 // Reads a line without its CR LF.
 TLine ReadLine(std::string_view line);
 
+// Noise before a sentence: the bytes before the line's last '$' or '!'
+// (neither is a six-bit character, so none is inside a sentence), when the
+// line does not start as a sentence or a tag block. A floating ground puts
+// a byte there; the sentence after it is whole.
+std::size_t NoiseBefore(std::string_view line);
+
 // XOR of the characters of text.
 unsigned char Checksum(std::string_view text);
 

@@ -32,7 +32,9 @@ void TSentenceReader::EndLine() {
   std::string_view text = line_;
   const bool endsWithCr = !text.empty() && text.back() == '\r';
   if (endsWithCr) text.remove_suffix(1);
-  const TLine line = endsWithCr ? ReadLine(text) : TLine{};
+  // Noise before a sentence is counted as stray bytes; the sentence after
+  // it is evidence all the same.
+  const TLine line = endsWithCr ? ReadLine(text.substr(NoiseBefore(text))) : TLine{};
   const bool wasFirst = firstLine_;
   firstLine_ = false;
   line_.clear();

@@ -217,3 +217,22 @@ TEST(RateSearch, OneRateIsTriedAgainAndAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever of the proving delivery the proof did not need is told, from
+// the line after the proof on, so that the listening that follows gets it.
+TEST(RateSearch, TellsWhatOfTheProvingDeliveryCameAfterTheProof) {
+  const std::string proof = Sentence("$GPRMC,120000,A,5400.000,N,01000.000,E,5.0,90.0,010126,,,A") +
+                            Sentence("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0");
+  for (const std::string& after : {std::string(), std::string("!AIVDM,1,1,,B,15Mg"), Stream()}) {
+    TRateSearch search({38400}, 0);
+    search.Switched(0);
+    const std::string delivery = proof + after;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(delivery.data());
+    ASSERT_EQ(search.Deliver(1000, bytes, delivery.size()), TSearchStep::kProven);
+    EXPECT_EQ(search.AfterProof(), after.size());
+  }
+}
+
+}  // namespace

@@ -55,7 +55,8 @@ GIST = {
 
 # What the exit codes' meanings must also say, everywhere.
 ALSO = {
-    "11": ["silent"],
+    "11": ["silent", "7 minutes", "stopped sending", "cannot be read"],
+    "12": ["7 minutes"],
 }
 
 # Promises of the Linux help that the Windows program does not keep: it
@@ -256,9 +257,12 @@ class AgreementTest(unittest.TestCase):
         codes = sorted(set(FINDING_CODE.findall(read("app", "health", "Assessment.cpp"))
                            + FINDING_CODE.findall(read("app", "health", "ReachNotes.cpp"))))
         self.assertTrue(codes, "no finding codes found in app/health/Assessment.cpp")
-        for name, text in [("README.md", read("README.md")),
-                           ("dozedodur-check.1", read("packaging", "man", "dozedodur-check.1"))]:
-            missing = [c for c in codes if f"`{c}`" not in text and c.replace("-", "\\-") not in text]
+        # As each text marks a code: in backquotes, with roff's hyphens, plain.
+        for name, text, shown in [("README.md", read("README.md"), lambda c: f"`{c}`"),
+                                  ("dozedodur-check.1", read("packaging", "man", "dozedodur-check.1"),
+                                   lambda c: c.replace("-", "\\-")),
+                                  ("README.txt", read("packaging", "windows", "README.txt.in"), lambda c: c)]:
+            missing = [c for c in codes if shown(c) not in text]
             self.assertFalse(missing, f"{name} does not list the finding codes {', '.join(missing)}")
 
     def test_each_exit_code_means_the_same_everywhere(self):

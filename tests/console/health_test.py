@@ -5,8 +5,8 @@ test run side by side.
   verdicts          working (0), a finding (10), too short to judge (12), a
                     silent line (8, its advice in the report); --json gives
                     one object and nothing else
-  silence judged    a dead antenna (11), over the 180 s that silence needs
-                    (SilenceJudgedTest: 3 minutes, so run in one build only)
+  silence judged    a dead antenna (11), over the 7 minutes that silence needs
+                    (SilenceJudgedTest: 7 minutes, so run in one build only)
   stopped early     Ctrl+C while listening: the report of what was heard,
                     saying how long that was; the same when the device goes
   on a terminal     the report drawn from the first second and again in
@@ -117,6 +117,14 @@ class HealthCheckTest(HealthFixture):
              {"gps-no-fix", "reach-not-measured"}),
             ("too short to judge", ["dead-antenna"], 10, False, 12, "not enough heard yet to judge",
              {"not-enough-yet"}),
+            ("noise before every other line", ["noise"], 10, True, 10, "working, with findings", {"line-noise"}),
+            ("long range on channels C and D", ["long-range"], 10, True, 0, "working", set()),
+            ("every line twice", ["twice"], 10, True, 0, "working", set()),
+            ("GPS only in VDO", ["gps-in-vdo"], 10, True, 0, "working", set()),
+            ("GNS, GLL and GSA only", ["gns-gll-gsa"], 10, True, 0, "working", set()),
+            ("AIS that cannot be read", ["unreadable-ais"], 10, True, 11, "not working", {"ais-unreadable"}),
+            # It sends for 12 s; 10 s of silence after that is the shortest the rule allows.
+            ("the receiver stops sending", ["stops-sending"], 25, True, 11, "not working", {"receiver-stopped"}),
         ]
         runs = []
         for name, faults, seconds, as_json, *expected in cases:
@@ -156,6 +164,15 @@ class HealthCheckTest(HealthFixture):
                     self.assertGreater(got["ais"]["messages"], 0)
                     self.assertIsNotNone(got["ais"]["own_ship"]["mmsi"])
                     self.assertEqual(got["gps"]["rmc_status"], "A")
+                    # Every byte after the proof is counted from a whole line on.
+                    self.assertEqual((got["line"]["bytes_outside_sentences"], got["ais"]["incomplete"]), (0, 0))
+                if name == "long range on channels C and D":
+                    self.assertGreater(got["ais"]["channel_other"], 0)
+                if name == "every line twice":
+                    self.assertGreater(got["ais"]["duplicates"], 0)
+                    self.assertEqual(got["ais"]["incomplete"], 0)
+                if name in ("GPS only in VDO", "GNS, GLL and GSA only"):
+                    self.assertTrue(got["gps"]["fix"])
 
     def test_ctrl_c_while_listening_reports_what_was_heard(self):
         sim = self.installation()
@@ -386,14 +403,18 @@ class HealthCheckTest(HealthFixture):
                 self.assertEqual(image.read(8), b"\x89PNG\r\n\x1a\n")
 
     def test_recordings_give_their_time_from_tag_blocks_gps_or_none(self):
-        position = nmea_body("!AIVDM,1,1,,A,13U4vF0P001d<UnEeSmQ>gv`04hd,0")
+        # Three ships' reports: the same sentence again within a second would
+        # count once.
+        reports = [nmea_body(f"!AIVDM,1,1,,A,{payload},0") for payload in
+                   ("13U4vF0P001d<UnEeSmQ>gv`04hd", "13U79k?P00Qah;tEdTH>4?vV2<0I", "33fI1>0001QacOHEdQD1<6vl04g3")]
         rmc = "$GPRMC,{},A,3756.400,N,02337.200,E,0.0,0.0,010126,,,A"
         recordings = {
             # Three minutes by tag blocks.
-            "tag-blocks": [tag_block(f"c:{t}") + position for t in (1766041200, 1766041290, 1766041380)],
+            "tag-blocks": [tag_block(f"c:{t}") + report
+                           for t, report in zip((1766041200, 1766041290, 1766041380), reports)],
             # GPS times only, past midnight: 90 s.
-            "gps": [nmea_body(rmc.format("235930")), position, nmea_body(rmc.format("000100")), position],
-            "none": [position, position, position],
+            "gps": [nmea_body(rmc.format("235930")), reports[0], nmea_body(rmc.format("000100")), reports[1]],
+            "none": reports,
         }
         expected = {"tag-blocks": (180000, [1, 1, 0, 1]), "gps": (90000, [1, 1]), "none": (0, [])}
         with tempfile.TemporaryDirectory() as folder:
@@ -522,13 +543,13 @@ class FindReceiverTest(HealthFixture):
 
 
 class SilenceJudgedTest(HealthFixture):
-    """A dead antenna is judged only after the 180 s that silence needs: a
-    test of its own, run in one build only (it alone takes 3 minutes)."""
+    """A dead antenna is judged only after the 7 minutes that silence needs:
+    a test of its own, run in one build only (it alone takes 7 minutes)."""
 
     def test_dead_antenna_is_not_working(self):
         sim = self.installation("dead-antenna")
-        check = self.check(sim.path, "--for", "180", "--json")
-        self.assertEqual(check.end(timeout=180 + 2 * WAIT), 11, check.stderr_text())
+        check = self.check(sim.path, "--for", "420", "--json")
+        self.assertEqual(check.end(timeout=420 + 2 * WAIT), 11, check.stderr_text())
         self.assertEqual(len(check.out), 1, check.out)
         report = json.loads(check.out[0])
         self.assertEqual(report["verdict_text"], "not working")

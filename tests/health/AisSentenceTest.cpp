@@ -65,7 +65,8 @@ TEST(AisSentence, FieldsAreReadOrTheSentenceRefused) {
       {"!AIVDM,2,3,1,A,13U4,0", false},                 // fragment past the count
       {"!AIVDM,2,1,,A,13U4,0", false},                  // multi-part without a sequence id
       {"!AIVDM,2,1,A,A,13U4,0", false},                 // sequence id not a digit
-      {"!AIVDM,1,1,,C,13U4,0", false},                  // no such channel
+      {"!AIVDM,1,1,,C,13U4,0", true, 1, 1, '\0', 'C'},  // long range, as some receivers mark it
+      {"!AIVDM,1,1,,-,13U4,0", false},                  // no such channel
       {"!AIVDM,1,1,,AB,13U4,0", false},
       {"!AIVDM,1,1,,A,13U4,6", false},                  // fill bits past 5
       {"!AIVDM,1,1,,A,13U4,", false},

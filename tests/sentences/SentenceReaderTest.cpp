@@ -55,6 +55,8 @@ TEST(SentenceReader, JudgesARateFromItsBytes) {
        {"$GPRMC", "$GNGSA", "!AIVDM"}},
       {"a noisy byte between good ones", kRmc + "$GPR\x8F" + kRmc.substr(5) + kAis + kAis, TRateVerdict::kProven,
        3, {"$GPRMC", "!AIVDM"}},
+      {"a byte of noise before a sentence, as a floating ground puts it", kRmc + "\xF8" + kAis,
+       TRateVerdict::kProven, 2, {"$GPRMC", "!AIVDM"}},
       {"a long proprietary line in a row", kGsa + kLongProprietary + kRmc, TRateVerdict::kProven, 2,
        {"$GNGSA", "$GPRMC"}},
       {"the bytes after the verdict are left", kRmc + kRmc + "\xFF\xFF\xFF\xFF", TRateVerdict::kProven, 2,

@@ -49,7 +49,8 @@ inline std::optional<AisLine> ReadAisLine(const std::string& text) {
   std::stringstream stream(line.substr(0, line.find('*')));
   for (std::string f; std::getline(stream, f, ',');) fields.push_back(f);
   if (line[line.find('*') - 1] == ',') fields.emplace_back();
-  if (fields.size() != 7) return std::nullopt;
+  // Counts and fill bits are digits; a line without them is no message.
+  if (fields.size() != 7 || fields[1].empty() || fields[2].empty() || fields[6].empty()) return std::nullopt;
   return AisLine{fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[3], fields[4], fields[5],
                  std::stoi(fields[6])};
 }

@@ -246,6 +246,33 @@ TEST(Installation, FaultsChangeWhatIsHeard) {
          EXPECT_EQ(h.vdm, 0);
          EXPECT_GE(h.vdo, h.seconds - 1);
        }},
+      {"stops sending after 12 s", faults({Fault::stopsSending}), 4800,
+       [](const Heard& h) { EXPECT_EQ(h.rmcFix, 12); }},
+      {"AIS that cannot be read", faults({Fault::unreadableAis}), 38400,
+       [](const Heard& h) {
+         EXPECT_EQ(h.vdm, 0);
+         EXPECT_EQ(h.bad, 0);  // checksums good
+         EXPECT_EQ(h.rmcFix, h.seconds);
+       }},
+      {"noise before every other line", faults({Fault::noise}), 38400,
+       [](const Heard& h) {
+         EXPECT_GT(h.bad, h.rmcFix / 2);
+         EXPECT_GT(h.vdm, 0);
+       }},
+      {"long range", faults({Fault::longRange}), 38400,
+       [](const Heard& h) { EXPECT_EQ(h.channels, (std::set<std::string>{"C", "D"})); }},
+      {"every line twice", faults({Fault::twice}), 38400,
+       [](const Heard& h) { EXPECT_EQ(h.rmcFix, 2 * h.seconds); }},
+      {"GPS only in VDO", faults({Fault::gpsInVdo}), 38400,
+       [](const Heard& h) {
+         EXPECT_EQ(h.rmcFix + h.rmcNoFix + h.ggaFix + h.ggaNoFix, 0);
+         EXPECT_GE(h.vdo, h.seconds - 1);
+       }},
+      {"GNS, GLL and GSA", faults({Fault::otherGpsSentences}), 38400,
+       [](const Heard& h) {
+         EXPECT_EQ(h.rmcFix + h.rmcNoFix + h.ggaFix + h.ggaNoFix, 0);
+         EXPECT_EQ(h.bad, 0);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
