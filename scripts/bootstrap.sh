@@ -34,6 +34,7 @@ TEST_PACKAGES="
   wixl msitools
   debootstrap
   mmdebstrap arch-test
+  librsvg2-bin
 "
 # Cross-building for the Raspberry Pi: Debian's cross compilers, the
 # target's libraries installed beside ours, and qemu-user for its tests.

@@ -17,9 +17,10 @@ const char* const kHelpText = R"(Usage: dozedodur-check [--port COMn|PATH|all] [
        dozedodur-check --live [--port COMn|PATH|all] [--rates LIST] [--json] [--timeout SECONDS]
        dozedodur-check --health [--port COMn|PATH|all] [--for SECONDS] [--rates LIST]
                        [--position LAT,LON] [--antenna-height METRES]
-                       [--record FILE] [--json] [--timeout SECONDS]
+                       [--record FILE] [--picture FILE] [--json]
+                       [--timeout SECONDS]
        dozedodur-check --health --from FILE [--position LAT,LON]
-                       [--antenna-height METRES] [--json]
+                       [--antenna-height METRES] [--picture FILE] [--json]
        dozedodur-check --list [--json]
        dozedodur-check --help
        dozedodur-check --version
@@ -103,6 +104,11 @@ Options:
                      with --health, the antenna's height above the water:
                      the report gives the radio horizon to a class A
                      ship's antenna and the reach as a share of it
+  --picture FILE     with --health, draw the reach (a polar plot, north up)
+                     and the traffic minute by minute (bars) side by side
+                     as SVG in FILE, with the final report; written as
+                     FILE.part and renamed when whole. A file that cannot
+                     be written: exit code 1
   --rates LIST       with --live or --health, the rates to try, in order,
                      from those six, separated by commas: --rates 38400,4800
   --watch            judge every power-up until {stops}
@@ -283,6 +289,9 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
     } else if (name == "--record") {
       o.record = takeValue();
       if (o.record->empty()) throw std::invalid_argument("--record needs a file");
+    } else if (name == "--picture") {
+      o.picture = takeValue();
+      if (o.picture->empty()) throw std::invalid_argument("--picture needs a file");
     } else if (name == "--antenna-height") {
       o.antennaMetres = ParseAntennaHeight(takeValue());
     } else if (name == "--rates") {
@@ -304,6 +313,7 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (!o.health && (o.position || o.antennaMetres))
     throw std::invalid_argument("--position and --antenna-height go with --health");
   if (o.from && !o.health) throw std::invalid_argument("--from goes with --health");
+  if (o.picture && !o.health) throw std::invalid_argument("--picture goes with --health");
   if (o.record && (!o.health || o.from)) throw std::invalid_argument("--record goes with --health on a port");
   if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
     throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "

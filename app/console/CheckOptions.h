@@ -36,6 +36,8 @@ struct TCheckOptions {
   std::optional<std::string> from;
   // --health --record: what is heard after the rate is proven, to a file.
   std::optional<std::string> record;
+  // --health: the report's pictures as SVG, written with the final report.
+  std::optional<std::string> picture;
   std::optional<std::chrono::milliseconds> timeout;
   bool list = false;
   bool help = false;

@@ -7,6 +7,7 @@
 #include "app/console/ExitCodes.h"
 #include "app/console/HealthExit.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/console/PictureFile.h"
 #include "app/console/ReachReport.h"
 #include "app/console/Terminal.h"
 #include "app/health/Assessment.h"
@@ -59,6 +60,7 @@ int THealthCheck::Run() {
       return kExitFailure;
     }
   }
+  if (options_.picture && !OpenPictureFile(picture_, *options_.picture, err_)) return kExitFailure;
   try {
     listener_.Open();
   } catch (...) {
@@ -229,6 +231,8 @@ int THealthCheck::FinishRecording(int exitCode) {
 void THealthCheck::Finish(int exitCode) {
   finished_ = true;
   exitCode = FinishRecording(exitCode);
+  if (picture_) exitCode = FinishPictureFile(*picture_, report_, err_, exitCode);
+  picture_.reset();  // FILE.part removed, unless renamed
   exitCode_ = exitCode;
   searchTimeout_.Stop();
   listenEnd_.Stop();

@@ -19,6 +19,7 @@
 #include "app/console/ConsoleLoop.h"
 #include "app/console/HealthReport.h"
 #include "app/console/LiveListener.h"
+#include "app/console/PartFile.h"
 #include "app/console/RecordingWriter.h"
 #include "app/console/ScreenRegion.h"
 #include "app/console/Spinner.h"
@@ -78,6 +79,7 @@ private:
   std::int64_t listenStartUnixMs_ = 0;     // the same moment, for --record's tag blocks
   std::optional<TRecordingWriter> recording_;  // --record
   std::optional<std::string> recordingFailure_;
+  std::optional<TPartFile> picture_;  // --picture
   std::int64_t lastFedMs_ = 0;
   THealthReport report_;
   bool finished_ = false;

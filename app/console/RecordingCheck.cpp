@@ -9,6 +9,7 @@
 #include "app/console/ExitCodes.h"
 
 #include "app/console/HealthExit.h"
+#include "app/console/PictureFile.h"
 #include "app/console/ReachReport.h"
 #include "app/health/HealthCounter.h"
 
@@ -71,6 +72,8 @@ int CheckRecording(const TCheckOptions& options, std::ostream& out, std::ostream
   report.end = THealthEnd::kTimeUp;
   report.positionGiven = options.position.has_value();
   report.antennaMetres = options.antennaMetres;
+  std::optional<TPartFile> picture;
+  if (options.picture && !OpenPictureFile(picture, *options.picture, err)) return kExitFailure;
   try {
     report.recordingTime = FindTime(path);
     JudgeFigures(report, Count(path, *report.recordingTime, options));
@@ -80,7 +83,8 @@ int CheckRecording(const TCheckOptions& options, std::ostream& out, std::ostream
   }
   report.forMs = report.figures->listenedMs;
   out << (options.json ? HealthReportJson(report) + "\n" : HealthReportText(report)) << std::flush;
-  return HealthExitCode(report.end, report.assessment.verdict);
+  const int exitCode = HealthExitCode(report.end, report.assessment.verdict);
+  return picture ? FinishPictureFile(*picture, report, err, exitCode) : exitCode;
 }
 
 std::string RecordingHeading(const THealthReport& report) {

@@ -4,20 +4,17 @@
 // the same figures later and elsewhere. Written to FILE.part and renamed to
 // FILE only when whole: a file left half-written never looks whole.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "app/console/PartFile.h"
 
 namespace console {
 
 class TRecordingWriter {
 public:
   // Opens FILE.part; throws std::runtime_error with what the system says.
-  explicit TRecordingWriter(std::string path);
-  // Removes FILE.part unless Finish() renamed it.
-  ~TRecordingWriter();
-  TRecordingWriter(const TRecordingWriter&) = delete;
-  TRecordingWriter& operator=(const TRecordingWriter&) = delete;
+  explicit TRecordingWriter(std::string path) : file_(std::move(path)) {}
 
   // bytes as they came at unixMs; throws std::runtime_error on a failed
   // write.
@@ -26,18 +23,14 @@ public:
   // to FILE; throws std::runtime_error.
   void Finish();
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Path(); }
 
 private:
   void WriteLine();
-  [[noreturn]] void Failed(const std::string& what) const;
 
-  std::string path_;
-  std::string partPath_;
-  std::ofstream out_;
+  TPartFile file_;  // FILE.part removed unless Finish() renamed it
   std::string line_;  // begun, not ended
   std::int64_t lineStartMs_ = 0;
-  bool finished_ = false;
 };
 
 // "\c:1766041200*hh\": the tag block of a time, in whole seconds.

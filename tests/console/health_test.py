@@ -24,6 +24,7 @@ test run side by side.
                     recording's time from tag blocks, GPS times or none; a
                     file that cannot be written or read fails (1), nothing
                     left behind
+  the picture       --picture writes SVG that parses and renders
   finding the port  with several ports and none chosen, or --port all: the
                     report on the one port where a rate is proven; none
                     proven: what each port gave; several: asked on a
@@ -35,6 +36,7 @@ Usage: health_test.py CHECK SIMULATOR [unittest options]
 import json
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -42,6 +44,7 @@ import tempfile
 import threading
 import time
 import unittest
+import xml.etree.ElementTree
 
 import check_test
 from check_test import WAIT, Check, Garbage, Pty, Simulator, nmea, wait_for
@@ -372,7 +375,32 @@ class HealthCheckTest(HealthFixture):
             self.cleanups.append(check.kill)
             self.assertEqual(check.end(), 1)
             self.assertIn("cannot read " + missing, check.stderr_text())
+            picture = os.path.join(folder, "no-such-folder", "health.svg")
+            for check in (self.check("/dev/null", "--picture", picture),
+                          Check("--health", "--from", RECORDING, "--picture", picture)):
+                self.cleanups.append(check.kill)
+                self.assertEqual(check.end(), 1)
+                self.assertIn("cannot write " + picture + ".part", check.stderr_text())
             self.assertEqual(os.listdir(folder), [])
+
+    def test_the_picture_is_svg_that_renders(self):
+        renderer = shutil.which("rsvg-convert")
+        self.assertIsNotNone(renderer, "rsvg-convert (Debian's librsvg2-bin) renders the picture")
+        with tempfile.TemporaryDirectory() as folder:
+            picture = os.path.join(folder, "health.svg")
+            sim = self.installation(ships=60)
+            check = self.check(sim.path, "--for", "10", "--antenna-height", "15", "--picture", picture)
+            self.assertEqual(check.end(timeout=10 + 2 * WAIT), 0, check.stderr_text())
+            self.assertEqual(os.listdir(folder), ["health.svg"])  # the .part renamed
+            svg = xml.etree.ElementTree.parse(picture).getroot()
+            texts = {element.text for element in svg.iter("{http://www.w3.org/2000/svg}text")}
+            self.assertTrue({"Reach by direction", "Traffic minute by minute", "N", "E", "S", "W"} <= texts, texts)
+            self.assertIn("radio horizon, 18.6 nm", texts)
+            png = os.path.join(folder, "health.png")
+            rendered = subprocess.run([renderer, "-o", png, picture], capture_output=True, text=True)
+            self.assertEqual(rendered.returncode, 0, rendered.stderr)
+            with open(png, "rb") as image:
+                self.assertEqual(image.read(8), b"\x89PNG\r\n\x1a\n")
 
     def test_recordings_give_their_time_from_tag_blocks_gps_or_none(self):
         # Three ships' reports: the same sentence again within a second would
