@@ -15,8 +15,10 @@ constexpr int BitTicks(int rate) { return static_cast<int>(kTicksPerSecond / rat
 
 constexpr std::int64_t MillisecondsToTicks(std::int64_t ms) { return ms * kTicksPerSecond / 1000; }
 
+// Whole seconds apart, so that a line scheduled a year ahead does not overflow.
 constexpr std::chrono::nanoseconds TicksToDuration(std::int64_t ticks) {
-  return std::chrono::nanoseconds(ticks * 1'000'000'000 / kTicksPerSecond);
+  return std::chrono::seconds(ticks / kTicksPerSecond) +
+         std::chrono::nanoseconds(ticks % kTicksPerSecond * 1'000'000'000 / kTicksPerSecond);
 }
 
 constexpr std::int64_t DurationToTicks(std::chrono::nanoseconds d) {
