@@ -158,10 +158,10 @@ wine_exec cmd /c "$(winpath "$work/unzipped/$health_cmd")" || fail "$health_cmd 
 echo "== a higher version replaces it"
 newer="${version%%.*}"
 newer="$((newer + 1)).0"
-# The same source and programs as version $newer: wixl finds the files
+# The same source, programs and README.txt as version $newer: wixl finds the files
 # beside the source.
 mkdir "$work/newer"
-cp "$here/../../packaging/windows/doze-dodur.wxs" "$here/../../app/assets/icon.ico" "$folder"/*.exe "$work/newer/"
+cp "$here/../../packaging/windows/doze-dodur.wxs" "$here/../../app/assets/icon.ico" "$folder"/*.exe "$folder/README.txt" "$work/newer/"
 (cd "$work/newer" && wixl --arch x64 -D Version="$newer" -o "$work/newer.msi" doze-dodur.wxs) || fail "wixl made no MSI of version $newer"
 [ "$(property "$work/newer.msi" UpgradeCode)" = "$(property "$msi" UpgradeCode)" ] || fail "the upgrade code changed"
 wine_exec msiexec /i "$(winpath "$work/newer.msi")" /qn || fail "msiexec /i of version $newer ended with code $?"
