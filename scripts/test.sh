@@ -63,10 +63,13 @@ ended() { echo "$(date +%s) ended $1" >>"$steps"; }
 # Where a background step writes: build/logs/<its name in letters and digits>.log
 log_of() { echo "build/logs/$(echo "$1" | tr -cs 'A-Za-z0-9' - | sed 's/-$//').log"; }
 # A step in the background, in a process group of its own (its id is the
-# group's, in $!), at a lower priority than the foreground's.
+# group's, in $!), at a lower priority than the foreground's. setsid makes
+# a new session, which the kernel's autogroup scheduling shares the CPU with
+# as an equal whatever its nice: the session's own nice is lowered too.
 background() {  # NAME COMMAND...
   setsid nice -n 10 sh -ec 'steps=$1 name=$2
     shift 2
+    [ ! -w /proc/self/autogroup ] || echo 10 >/proc/self/autogroup
     echo "$(date +%s) began $name (background)" >>"$steps"
     "$@"
     echo "$(date +%s) ended $name (background)" >>"$steps"' \
