@@ -23,6 +23,9 @@ double DistanceNm(TPoint from, TPoint to) {
 }
 
 double BearingDegrees(TPoint from, TPoint to) {
+  // A point has no bearing to itself: north, the same on every processor
+  // (with fused multiply-add the rounding made it south on ARM).
+  if (from.latitude == to.latitude && from.longitude == to.longitude) return 0.0;
   const double phi1 = Radians(from.latitude);
   const double phi2 = Radians(to.latitude);
   const double dLongitude = Radians(to.longitude - from.longitude);
