@@ -162,8 +162,9 @@ pi_package armhf
 began "Debian 13 packages checked"
 finish "$debian13_packages" "Debian 13 packages"
 for arch in amd64 arm64 armhf; do
+  # The check's package first, as the checks take them (ls would sort it second).
   # shellcheck disable=SC2046
-  tests/package/check_package.sh $(ls build/package/dozedodur-check_*~deb13_"$arch".deb build/package/doze-dodur_*~deb13_"$arch".deb) \
+  tests/package/check_package.sh $(echo build/package/dozedodur-check_*~deb13_"$arch".deb build/package/doze-dodur_*~deb13_"$arch".deb) \
     build/default/tools/receiver_sim
 done
 ended "Debian 13 packages checked"
@@ -173,7 +174,7 @@ finish "$minimal_systems" "minimal systems, guests' kernels"
 tests/package/check_install.sh both $debs12_amd64 build/default/tools/receiver_sim
 for arch in amd64 arm64 armhf; do
   # shellcheck disable=SC2046
-  tests/package/check_install.sh both $(ls build/package/dozedodur-check_*~deb13_"$arch".deb build/package/doze-dodur_*~deb13_"$arch".deb) \
+  tests/package/check_install.sh both $(echo build/package/dozedodur-check_*~deb13_"$arch".deb build/package/doze-dodur_*~deb13_"$arch".deb) \
     build/default/tools/receiver_sim
 done
 tests/package/check_install.sh alone build/package/dozedodur-check_*~deb13_arm64.deb
