@@ -162,12 +162,6 @@ Exit codes:
 
 }  // namespace
 
-std::string RateList(const std::vector<int>& rates) {
-  std::string text;
-  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
-  return text;
-}
-
 std::string CheckHelp() {
   const TPlatformWords& words = PlatformWords();
   std::string text = kHelpText;

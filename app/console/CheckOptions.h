@@ -44,8 +44,6 @@ struct TCheckOptions {
   bool version = false;
 };
 
-// "4800, 38400", as the texts name the rates tried.
-std::string RateList(const std::vector<int>& rates);
 
 // Throws std::invalid_argument with a message for the user.
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args);

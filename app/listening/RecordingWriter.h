@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console/PartFile.h"
+#include "app/listening/PartFile.h"
 
-namespace console {
+namespace listening {
 
 class TRecordingWriter {
 public:
@@ -36,4 +36,4 @@ private:
 // "\c:1766041200*hh\": the tag block of a time, in whole seconds.
 std::string TimeTagBlock(std::int64_t unixMs);
 
-}  // namespace console
+}  // namespace listening

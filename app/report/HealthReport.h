@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/console/CheckPort.h"
+#include "app/listening/CheckPort.h"
 #include "app/health/Assessment.h"
 #include "app/health/HealthFigures.h"
 #include "app/health/RecordingClock.h"
 
-namespace console {
+namespace report {
 
 // How the listening stands or ended.
 enum class THealthEnd {
@@ -25,7 +25,7 @@ enum class THealthEnd {
 };
 
 struct THealthReport {
-  TCheckPort port;
+  listening::TCheckPort port;
   std::vector<int> rates;  // those the search tried, in order
   // The search: the rate proven (0: none), how long it took and with how
   // many sentences.
@@ -54,4 +54,4 @@ std::string HealthReportJson(const THealthReport& report);
 // "working", "working, with findings", ...
 const char* VerdictText(health::TVerdict verdict);
 
-}  // namespace console
+}  // namespace report

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace console {
+namespace listening {
 
 class TPartFile {
 public:
@@ -34,4 +34,4 @@ private:
   bool finished_ = false;
 };
 
-}  // namespace console
+}  // namespace listening

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/console/FreshBytes.h"
+#include "app/listening/FreshBytes.h"
 #include "app/sentences/SentenceReader.h"
 
-namespace console {
+namespace listening {
 
 inline constexpr std::chrono::milliseconds kGiveUpAfter{10000};
 
@@ -54,4 +54,4 @@ private:
   std::size_t afterProof_ = 0;
 };
 
-}  // namespace console
+}  // namespace listening
