@@ -20,13 +20,11 @@ public:
 
 class TListenLoop {
 public:
+  virtual ~TListenLoop() = default;
   // From any thread.
   virtual void Post(std::function<void()> job) = 0;
   // Used on the loop's thread only, and destroyed before the loop.
   virtual std::unique_ptr<TListenTimer> NewTimer(std::function<void()> onTimer) = 0;
-
-protected:
-  ~TListenLoop() = default;
 };
 
 }  // namespace listening
