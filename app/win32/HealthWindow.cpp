@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/pictures/HealthPictures.h"
 #include "app/win32/DisplayListPainter.h"
 #include "app/win32/HealthFields.h"
 #include "app/win32/HealthWindowIds.h"
@@ -27,9 +28,6 @@ namespace ids = health_ids;
 // As far as COM numbers go on Windows.
 constexpr std::uint16_t kLastComNumber = 256;
 constexpr wchar_t kPicturesClass[] = L"DozeDodurHealthPictures";
-// The PNG that Save writes beside the SVG, in pixels.
-constexpr double kPngWidth = 1200.0;
-constexpr double kPngHeight = 600.0;
 
 // At 96 pixels per inch, in the client area.
 constexpr int kMargin = 8;
@@ -407,15 +405,17 @@ void THealthWindow::Refresh() {
   const healthview::TPhase phase = session_ != nullptr ? session_->Phase() : healthview::TPhase::kEnded;
   const bool running = phase == healthview::TPhase::kSearching || phase == healthview::TPhase::kChoosing ||
                        phase == healthview::TPhase::kListening;
-  const bool reported = phase == healthview::TPhase::kListening || phase == healthview::TPhase::kEnded;
+  // Once the rate is proven there is a report, also after a stop.
+  const std::string report = session_ != nullptr ? session_->ReportText() : std::string();
+  const bool reported = !report.empty();
   SetTextIfChanged(state_, session_ != nullptr ? Wide(session_->StateText()) : L"");
   // The focus leaves a button before it is disabled, or Tab would be lost.
   const HWND focus = GetFocus();
   if ((focus == stop_ && !running) || (focus == start_ && running)) SetFocus(running ? stop_ : start_);
   EnableWindow(start_, !running);
   EnableWindow(stop_, running);
-  EnableWindow(copy_, reported && session_ != nullptr);
-  EnableWindow(save_, reported && session_ != nullptr);
+  EnableWindow(copy_, reported);
+  EnableWindow(save_, reported);
 
   const bool choosing = phase == healthview::TPhase::kChoosing;
   if (choosing && !choosing_) {
@@ -434,10 +434,8 @@ void THealthWindow::Refresh() {
 
   if (phase == healthview::TPhase::kNotFound)
     ShowReport(WithCrLf(session_->NotFoundText()));
-  else if (reported && session_ != nullptr)
-    ShowReport(WithCrLf(session_->ReportText()));
   else
-    ShowReport(L"");
+    ShowReport(WithCrLf(report));
   InvalidateRect(pictures_, nullptr, FALSE);
 }
 
@@ -516,7 +514,9 @@ void THealthWindow::Save() {
     WideCharToMultiByte(CP_ACP, 0, base.c_str(), -1, narrow.data(), size, nullptr, nullptr);
     narrow.resize(narrow.size() - 1);
     session_->Save(narrow);
-    WriteDisplayListPng(session_->Pictures(kPngWidth, kPngHeight), base + L".png");
+    // The PNG as large as the SVG, a unit a pixel.
+    WriteDisplayListPng(session_->Pictures(pictures::kHealthPicturesWidth, pictures::kHealthPicturesHeight),
+                        base + L".png");
   } catch (const std::exception& failure) {
     ShowError(std::string("Saving failed: ") + failure.what());
   }

@@ -180,10 +180,23 @@ HWND SaveDialog(HWND owner) {
   return search.found;
 }
 
-// The dialog's file name field: a combo box's edit (cmb13) or an edit (edt1).
+// The dialog's file name field: the edit within cmb13 (Windows' and Wine's
+// explorer-style dialogs), or edt1.
 HWND FileNameField(HWND dialog) {
-  if (const HWND combo = GetDlgItem(dialog, 0x47C)) return FindWindowExW(combo, nullptr, L"Edit", nullptr);
-  return GetDlgItem(dialog, 0x480);
+  HWND found = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM parameter) -> BOOL {
+        char name[16] = "";
+        GetClassNameA(child, name, sizeof name);
+        const int id = GetDlgCtrlID(child);
+        const int parentId = GetDlgCtrlID(GetParent(child));
+        if (lstrcmpiA(name, "Edit") != 0 || (id != 0x480 && id != 0x47C && parentId != 0x47C)) return TRUE;
+        *reinterpret_cast<HWND*>(parameter) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 std::string NewFolder() {
