@@ -199,13 +199,35 @@ HWND FileNameField(HWND dialog) {
   return found;
 }
 
-std::string NewFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  const std::string folder = std::string(temp) + "dozedodur-health-" + std::to_string(GetCurrentProcessId());
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
+// A folder of the test's own, gone with it: files of an earlier run would
+// pass for what Save wrote.
+class TScratchFolder {
+public:
+  TScratchFolder() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char unique[MAX_PATH];
+    if (GetTempFileNameA(temp, "dzh", 0, unique) == 0 || !DeleteFileA(unique) || !CreateDirectoryA(unique, nullptr))
+      throw std::runtime_error("no scratch folder in " + std::string(temp) + ": " + std::to_string(GetLastError()));
+    path_ = unique;
+  }
+  ~TScratchFolder() {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do DeleteFileA((path_ + "\\" + found.cFileName).c_str());
+      while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryA(path_.c_str());
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
 
 // Found among two ports, listened to for the time typed in, the verdict
 // shown; Copy report puts the report on the clipboard; Save writes the
@@ -240,7 +262,8 @@ TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport
   ASSERT_TRUE(Eventually([] { return ClipboardText().has_value(); }, 30s)) << "nothing on the clipboard";
   EXPECT_EQ(*ClipboardText(), report);
 
-  const std::string base = NewFolder() + "\\saved";
+  const TScratchFolder folder;
+  const std::string base = folder.Path() + "\\saved";
   run.Press(ids::kSave);
   HWND dialog = nullptr;
   ASSERT_TRUE(Eventually([&] { return (dialog = SaveDialog(run.Window())) != nullptr; }, 30s)) << "no file dialog";
@@ -248,6 +271,7 @@ TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport
   ASSERT_NE(field, nullptr) << "the file dialog has no file name field";
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(std::wstring(base.begin(), base.end()).c_str()));
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  // The PNG last, after the session's four.
   for (const char* extension : {".txt", ".json", ".svg", ".nmea", ".png"})
     ASSERT_TRUE(Eventually([&] { return GetFileAttributesA((base + extension).c_str()) != INVALID_FILE_ATTRIBUTES; },
                            30s))
