@@ -33,7 +33,6 @@ constexpr wchar_t kPicturesClass[] = L"DozeDodurHealthPictures";
 constexpr int kMargin = 8;
 constexpr int kRow = 23;
 constexpr int kGap = 6;
-constexpr int kLabelWidth = 118;
 constexpr int kFieldWidth = 56;
 constexpr int kButtonWidth = 88;
 constexpr int kCandidatesHeight = 84;
@@ -90,6 +89,7 @@ private:
 
   void CreateControls();
   void Layout();
+  int TextWidth(HWND label) const;
   int Px(int dips) const { return MulDiv(dips, static_cast<int>(dpi_), 96); }
   void PaintPictures(HWND pictures);
 
@@ -201,6 +201,18 @@ void THealthWindow::CreateControls() {
   ShowWindow(listen_, SW_HIDE);
 }
 
+// A label as wide as its text in the window's font.
+int THealthWindow::TextWidth(HWND label) const {
+  const std::wstring text = TextOf(label);
+  const HDC dc = GetDC(window_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
+  return size.cx;
+}
+
 void THealthWindow::Layout() {
   for (HFONT* font : {&font_, &fixedFont_})
     if (*font != nullptr) DeleteObject(*font);
@@ -224,8 +236,9 @@ void THealthWindow::Layout() {
   top += row + gap;
   int left = margin;
   for (const auto& [label, field] : {std::pair{timeLabel_, time_}, std::pair{heightLabel_, height_}}) {
-    place(label, left, top + Px(4), Px(kLabelWidth), row, font_);
-    left += Px(kLabelWidth);
+    const int labelWidth = TextWidth(label) + gap;
+    place(label, left, top + Px(4), labelWidth, row, font_);
+    left += labelWidth;
     place(field, left, top, Px(kFieldWidth), row, font_);
     left += Px(kFieldWidth) + 2 * gap;
   }
@@ -246,9 +259,10 @@ void THealthWindow::Layout() {
     place(button, left, bottom, Px(kButtonWidth), row, font_);
     left -= gap;
   }
-  // The report's lines are about 80 characters; the pictures take the rest.
+  // The report scrolls sideways; the pictures need the room for their
+  // legends.
   const int contentHeight = bottom - gap - top;
-  const int reportWidth = std::min(Px(600), (width - 2 * margin - gap) / 2);
+  const int reportWidth = std::min(Px(560), (width - 2 * margin - gap) * 2 / 5);
   place(report_, margin, top, reportWidth, contentHeight, fixedFont_);
   place(pictures_, margin + reportWidth + gap, top, width - 2 * margin - gap - reportWidth, contentHeight, font_);
   InvalidateRect(window_, nullptr, TRUE);
