@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/win32/HealthWindowIds.h"
 #include "tests/support/Eventually.h"
@@ -148,6 +149,20 @@ public:
   // message would wait for.
   void Press(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
   HWND Window() const { return window_; }
+  // The control with the keyboard focus in the program's window.
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info);
+    return info.hwndFocus;
+  }
+  // A key as the user types it into the focused control: through the
+  // program's message loop.
+  void Key(UINT key) const {
+    const HWND focus = Focus();
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+  }
   std::optional<DWORD> EndedWithin(DWORD milliseconds) const {
     if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
@@ -159,6 +174,14 @@ private:
   PROCESS_INFORMATION process_{};
   HWND window_ = nullptr;
 };
+
+// Clicking into a control gives it the focus.
+void SetFocusTo(const THealthWindowRun& run, int id) {
+  const HWND control = run.Control(id);
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  ASSERT_TRUE(Eventually([&] { return run.Focus() == control; }, 10s)) << "no focus in control " << id;
+}
 
 // The file dialog that Save opens, owned by the health window.
 HWND SaveDialog(HWND owner) {
@@ -232,7 +255,8 @@ private:
 // Found among two ports, listened to for the time typed in, the verdict
 // shown; Copy report puts the report on the clipboard; Save writes the
 // report, the pictures and the recording, which the console check reads
-// back to the same figures; Close ends the program.
+// back to the same figures; Tab goes round the controls, Esc closes and
+// the program ends.
 TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport) {
   testsupport::TPty silent;
   testsupport::TSimulatedReceiver receiver("--running 38400 --traffic --fault no-gps-fix");
@@ -257,6 +281,18 @@ TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport
   for (const char* line : {"COM2 (\\\\.\\COM2): listened ", "Verdict: working, with findings",
                            "  - The GPS has no fix: check the GPS antenna's view of the sky and its cable."})
     EXPECT_NE(report.find(line), std::string::npos) << line << " is not in the report:\n" << report;
+
+  // Tab goes round every control that can be used now, in order.
+  SetFocusTo(run, ids::kListeningTime);
+  std::vector<int> visited;
+  for (int i = 0; i < 7; ++i) {
+    const HWND before = run.Focus();
+    run.Key(VK_TAB);
+    ASSERT_TRUE(Eventually([&] { return run.Focus() != before; }, 10s)) << "Tab did not move from " << GetDlgCtrlID(before);
+    visited.push_back(GetDlgCtrlID(run.Focus()));
+  }
+  EXPECT_EQ(visited, (std::vector<int>{ids::kAntennaHeight, ids::kStart, ids::kReport, ids::kCopyReport, ids::kSave,
+                                       ids::kClose, ids::kListeningTime}));
 
   run.Press(ids::kCopyReport);
   ASSERT_TRUE(Eventually([] { return ClipboardText().has_value(); }, 30s)) << "nothing on the clipboard";
@@ -286,9 +322,11 @@ TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport
   }
   EXPECT_NE(JsonValue(saved, "messages"), "0") << saved;
 
-  run.Press(ids::kClose);
+  // Esc closes, from the report too; the program ends with its window.
+  SetFocusTo(run, ids::kReport);
+  run.Key(VK_ESCAPE);
   const std::optional<DWORD> code = run.EndedWithin(60000);
-  ASSERT_TRUE(code.has_value()) << "still running a minute after Close";
+  ASSERT_TRUE(code.has_value()) << "still running a minute after Esc";
   EXPECT_EQ(*code, 0u);
 }
 
