@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <utility>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -132,12 +134,30 @@ void Paint(HDC dc, const TScale& scale, const TRingSector& sector) {
   Polygon(dc, points);
 }
 
-void Paint(HDC dc, const TScale& scale, const TText& text) {
-  const int height = std::max(1, scale.Length(text.size));
-  TSelected font(dc,
-                 CreateFontW(-height, 0, 0, 0, text.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Segoe UI"),
-                 true);
+// The fonts of one painting, each made once: making a font is slow.
+class TFonts {
+public:
+  TFonts() = default;
+  ~TFonts() {
+    for (const auto& [key, font] : fonts_) DeleteObject(font);
+  }
+  TFonts(const TFonts&) = delete;
+  TFonts& operator=(const TFonts&) = delete;
+
+  HFONT Font(int height, bool bold) {
+    HFONT& font = fonts_[{height, bold}];
+    if (font == nullptr)
+      font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+    return font;
+  }
+
+private:
+  std::map<std::pair<int, bool>, HFONT> fonts_;
+};
+
+void Paint(HDC dc, const TScale& scale, const TText& text, TFonts& fonts) {
+  TSelected font(dc, fonts.Font(std::max(1, scale.Length(text.size)), text.bold), false);
   UINT align = text.hAlign == THAlign::kLeft ? TA_LEFT : text.hAlign == THAlign::kCentre ? TA_CENTER : TA_RIGHT;
   POINT at = scale(text.anchor);
   switch (text.vAlign) {
@@ -168,8 +188,18 @@ void PaintDisplayList(HDC dc, const RECT& target, const TDisplayList& picture) {
   if (scale.Factor() <= 0.0) return;
   const int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
-  for (const TPrimitive& item : picture.items)
-    std::visit([&](const auto& primitive) { Paint(dc, scale, primitive); }, item);
+  {
+    TFonts fonts;
+    for (const TPrimitive& item : picture.items)
+      std::visit(
+          [&](const auto& primitive) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(primitive)>, TText>)
+              Paint(dc, scale, primitive, fonts);
+            else
+              Paint(dc, scale, primitive);
+          },
+          item);
+  }  // the fonts go once none is selected
   RestoreDC(dc, saved);
 }
 
