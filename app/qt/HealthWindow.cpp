@@ -57,7 +57,6 @@ THealthWindow::THealthWindow(std::vector<listening::TCheckPort> ports, healthvie
 
   state_ = new QLabel(this);
   state_->setWordWrap(true);
-  state_->setAccessibleName("State");
 
   choosing_ = new QWidget(this);
   candidates_ = new QListWidget(choosing_);
