@@ -3,46 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "app/console/CheckOptions.h"
 #include "app/console/ExitCodes.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/listening/PortOutcomeText.h"
 
 namespace console {
 
 void ReportPortOutcome(std::ostream& err, const listening::TPortTried& tried, const std::vector<int>& rates,
                        std::optional<std::chrono::milliseconds> timeout) {
-  const listening::TCheckPort& port = tried.port;
-  if (!tried.result) {
-    const double seconds = std::chrono::duration<double>(timeout.value_or(std::chrono::milliseconds(0))).count();
-    if (tried.heardBytes)
-      err << "dozedodur-check: " << port.name << ": no rate proven within " << seconds << " s (listening at "
-          << tried.baud << " baud)" << std::endl;
-    else
-      err << "dozedodur-check: " << port.name << " stayed silent for " << seconds << " s" << std::endl;
-    return;
-  }
-  switch (tried.result->kind) {
-    case listening::TLiveResult::kProven:
-      return;
-    case listening::TLiveResult::kSilent:
-      err << "dozedodur-check: " << port.name << " is silent: no byte came for "
-          << std::chrono::duration_cast<std::chrono::seconds>(listening::kSilentLineAfter).count() << " s at " << tried.baud
-          << " baud; is the receiver on, and its data output wired to this port?" << std::endl;
-      return;
-    case listening::TLiveResult::kNoNmea:
-      err << "dozedodur-check: " << port.name << ": bytes but no NMEA at any rate tried (" << listening::RateList(rates)
-          << " baud); are data and ground swapped, an RS-422 pair reversed, or does the receiver send at a rate "
-             "not tried?"
-          << std::endl;
-      return;
-    case listening::TLiveResult::kGone:
-      // The one telling of it: the port layer leaves it to the check.
-      err << ("dozedodur-check: " + port.name + " went away; no verdict can come from it\n") << std::flush;
-      return;
-    case listening::TLiveResult::kFailed:
-      ReportOpenFailure(err, port, tried.result->failure);
-      return;
-  }
+  if (tried.result && tried.result->kind == listening::TLiveResult::kProven) return;
+  err << ("dozedodur-check: " + listening::PortOutcomeText(tried, rates, timeout) + "\n") << std::flush;
 }
 
 int SearchExitCode(const listening::TSearchOutcome& outcome) {

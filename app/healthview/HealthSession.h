@@ -79,12 +79,13 @@ public:
   // kNotFound: each port tried and what it gave, with its advice.
   std::string NotFoundText() const;
 
-  // From kListening on: the report as the console words it, and its JSON.
-  // Before, a report that says nothing was heard yet.
+  // Once the rate is proven: the report as the console words it, and its
+  // JSON. Before, empty.
   const report::THealthReport& Report() const;
   std::string ReportText() const;
   std::string ReportJson() const;
-  // The reach and the traffic side by side (empty before kListening).
+  // The reach and the traffic side by side (empty before the rate is
+  // proven).
   pictures::TDisplayList Pictures(double width, double height) const;
 
   // Writes base + ".txt", ".json", ".svg" and ".nmea" (what was heard, with

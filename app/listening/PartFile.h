@@ -24,6 +24,8 @@ public:
   void Finish();
 
   const std::string& Path() const { return path_; }
+  // Where it is written until Finish.
+  const std::string& PartPath() const { return partPath_; }
 
 private:
   [[noreturn]] void Failed(const std::string& what) const;

@@ -21,6 +21,10 @@ namespace listening {
 
 inline constexpr std::chrono::milliseconds kGiveUpAfter{10000};
 
+// The rates a running receiver is searched at, in order: the receiver's own
+// two first.
+inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115200};
+
 enum class TSearchStep {
   kListening,  // on the same rate
   kSwitch,     // open the port at Rate(), then call Switched

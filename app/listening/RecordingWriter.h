@@ -24,6 +24,8 @@ public:
   void Finish();
 
   const std::string& Path() const { return file_.Path(); }
+  // Every line ended so far is there, written whole.
+  const std::string& PartPath() const { return file_.PartPath(); }
 
 private:
   void WriteLine();

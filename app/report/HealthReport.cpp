@@ -51,7 +51,7 @@ std::string Heading(const THealthReport& report) {
   const std::int64_t listened = report.figures ? report.figures->listenedMs : 0;
   const std::string length = WholeSeconds(listened) + " of " + WholeSeconds(report.forMs);
   switch (report.end) {
-    case THealthEnd::kListening: return text + "listening, " + length + "; Ctrl+C ends early";
+    case THealthEnd::kListening: return text + "listening, " + length + "; " + report.endsEarly;
     case THealthEnd::kTimeUp: return text + "listened " + length;
     case THealthEnd::kStopped: return text + "listened " + length + ", stopped early";
     case THealthEnd::kDeviceGone: return text + "listened " + length + ", then the device went away";

@@ -34,6 +34,8 @@ struct THealthReport {
   int proofSentences = 0;
   std::int64_t forMs = 0;  // --for
   THealthEnd end = THealthEnd::kListening;
+  // How the listening is ended early where the report is shown.
+  std::string endsEarly = "Ctrl+C ends early";
   std::optional<health::THealthFigures> figures;  // from the proof on
   health::TAssessment assessment;  // the reach's notes among the findings
   // The reach: the own position given (not the GPS's), and the antenna's
