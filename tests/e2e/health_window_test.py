@@ -12,7 +12,7 @@ Scenarios:
   main-window  the main window holds the receiver's port (COM1); its button
                "Receiver health…" opens the window, which listens there with
                the port lent and shows "working"; Esc closes it and the main
-               window holds the port again.
+               window, with its port back, gives a power-up's verdict.
 
 Usage: health_window_test.py SCENARIO PROGRAM SIMULATOR
 """
@@ -38,6 +38,9 @@ TITLE = "Doze-Dodur receiver health"
 # the deadline is for a slow build under emulation.
 HEARD_WITHIN = 60
 CLASS_A_RGB = (0x00, 0x72, 0xB2)
+# Of the simulator's fleet, each ship in a sector of its own: placed within
+# some 10 s.
+FLEET_PLACED = 5
 
 
 def say(text):
@@ -85,19 +88,28 @@ def menu_entry_command(program):
 
 
 def wait_heard(window, port):
-    """The report once it says "working", and the state line naming port."""
+    """The report once its verdict is "working", and the state line naming
+    port."""
     report = desk.named(window, pyatspi.ROLE_TEXT, "Report")
 
     def working():
         text = desk.text_of(report)
-        return text if re.search(r"^Verdict: working$", text, re.M) else None
+        placed = re.search(r"^  class A ships .*; (\d+) placed$", text, re.M)
+        if re.search(r"^Verdict( so far)?: working$", text, re.M) and placed and int(placed.group(1)) >= FLEET_PLACED:
+            return text
+        return None
 
-    text = desk.wait_for('the report to say "Verdict: working"', working, HEARD_WITHIN)
+    try:
+        text = desk.wait_for(f'the report to say "working" with {FLEET_PLACED} class A ships placed', working,
+                             HEARD_WITHIN)
+    except desk.Failure as failure:
+        raise desk.Failure(f"{failure}; the window shows {desk.labels(window)} and the report:\n"
+                           f"{desk.text_of(report)}") from None
     states = desk.labels(window)
     check(any(f"38400 baud on {port}" in s for s in states), f"no state line names 38400 baud on {port}: {states}")
     check(re.search(r"^  rate +38400 baud", text, re.M), f"the report gives no rate of 38400 baud:\n{text}")
     ships = re.search(r"^  ships \(MMSIs\) +class A (\d+)", text, re.M)
-    check(ships and int(ships.group(1)) > 0, f"the report counts no class A ship of the fleet:\n{text}")
+    check(ships and int(ships.group(1)) >= FLEET_PLACED, f"the report counts too few class A ships:\n{text}")
     say(f"{port}: working, {ships.group(1)} class A ships")
     return report
 
@@ -193,9 +205,10 @@ def main_window(program, simulator):
         wait_heard(window, "COM1")
         desk.press_key_in_window(TITLE, "Escape")
         desk.wait_for("the health window to close on Esc", lambda: not desk.is_showing(window), 10)
-        desk.wait_for("the main window to hold COM1 again",
-                      lambda: desk.holds_open(inst.app.pid, inst.sim.path), 10)
-        say("Esc closed the health window; the main window holds COM1 again")
+        # The main window has its port back: a power-up gives its verdict.
+        inst.sim.key("4")
+        desk.wait_for_box(tree, 15, "Baud-Rate = 4.800 bd").press_ok()
+        say("Esc closed the health window; the main window has COM1 back and gives a power-up's verdict")
     finally:
         inst.close()
 

@@ -125,7 +125,7 @@ def screen_box(acc):
 def screenshot(box):
     """The screen's pixels in box (x, y, width, height): rows of (r, g, b)."""
     x, y, width, height = box
-    ppm = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "ppm:-"],
+    ppm = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "ppm:-"],
                          capture_output=True, check=True, timeout=30).stdout
     fields = ppm.split(maxsplit=4)
     if fields[0] != b"P6" or int(fields[3]) != 255:
