@@ -147,6 +147,8 @@ void PaintDisplayList(QPainter& painter, const pictures::TDisplayList& list, con
   painter.restore();
 }
 
+namespace {
+
 QImage DisplayListImage(const pictures::TDisplayList& list) {
   QImage image(static_cast<int>(std::ceil(list.width)), static_cast<int>(std::ceil(list.height)),
                QImage::Format_RGB32);
@@ -155,6 +157,8 @@ QImage DisplayListImage(const pictures::TDisplayList& list) {
   PaintDisplayList(painter, list, QRectF(image.rect()));
   return image;
 }
+
+}  // namespace
 
 void SaveDisplayListPng(const pictures::TDisplayList& list, const QString& path) {
   QSaveFile file(path);

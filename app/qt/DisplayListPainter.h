@@ -6,7 +6,6 @@
 
 #include "app/pictures/DisplayList.h"
 
-class QImage;
 class QString;
 class QPainter;
 
@@ -14,11 +13,8 @@ namespace platform {
 
 void PaintDisplayList(QPainter& painter, const pictures::TDisplayList& list, const QRectF& target);
 
-// The list at its own size, one unit a pixel.
-QImage DisplayListImage(const pictures::TDisplayList& list);
-
-// Writes DisplayListImage as a PNG file, whole or not at all; throws
-// std::runtime_error naming the file and why.
+// Writes the list at its own size, one unit a pixel, as a PNG file, whole
+// or not at all; throws std::runtime_error naming the file and why.
 void SaveDisplayListPng(const pictures::TDisplayList& list, const QString& path);
 
 }  // namespace platform

@@ -5,11 +5,15 @@
 
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "app/qt/DisplayListPainter.h"
 
@@ -138,6 +142,29 @@ TEST(DisplayListPainter, TextsStandByTheirAnchorsAtTheirSize) {
     EXPECT_GT(ink.height(), pixels * 0.55);
     EXPECT_LT(ink.height(), pixels * 0.85);
   }
+}
+
+// Save's PNG: the picture at its own size, or a failure naming the file
+// and nothing left under its name.
+TEST(DisplayListPainter, SavesAPngWholeOrNotAtAll) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const TDisplayList list{kWidth, kHeight, colours::kWhite, {TCircle{{50, 25}, 10, colours::kOrange, std::nullopt}}};
+  const QString png = dir.filePath("health.png");
+  platform::SaveDisplayListPng(list, png);
+  const QImage saved(png);
+  ASSERT_EQ(saved.size(), QSize(100, 50));
+  EXPECT_EQ(saved.pixel(50, 25), Rgb(colours::kOrange));
+
+  const QString unwritable = dir.filePath("no-such-folder/health.png");
+  try {
+    platform::SaveDisplayListPng(list, unwritable);
+    ADD_FAILURE() << "saved into a folder that does not exist";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(unwritable.toStdString()), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(QFile::exists(unwritable));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"health.png"});
 }
 
 }  // namespace
