@@ -62,12 +62,9 @@ void TForm1Window::LoadLogo() {
   }
 }
 
-// On the port the window holds, which it lends while the health window
+// On the port chosen here, which the window lends while the health window
 // listens there; with none, on every port.
-void TForm1Window::OpenHealth() {
-  const std::optional<listening::TCheckPort> chosen = form_.ChosenPort();
-  OpenHealthWindow(chosen ? std::vector{*chosen} : EveryPort(), form_.PortLender());
-}
+void TForm1Window::OpenHealth() { OpenHealthWindow(form_.ChosenPort(), form_.PortLender()); }
 
 void TForm1Window::WatchSelector() {
   IgnoreEnter(ComboBox1);

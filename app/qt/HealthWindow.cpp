@@ -1,5 +1,7 @@
 #include "app/qt/HealthWindow.h"
 
+#include <vector>
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -49,8 +51,8 @@ bool Running(TPhase phase) { return phase != TPhase::kEnded && phase != TPhase::
 
 }  // namespace
 
-THealthWindow::THealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender)
-    : ports_(std::move(ports)), lender_(std::move(lender)) {
+THealthWindow::THealthWindow(std::optional<listening::TCheckPort> chosen, healthview::TPortLender lender)
+    : chosen_(std::move(chosen)), lender_(std::move(lender)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Doze-Dodur receiver health");
   setWindowIcon(QIcon(":/assets/icon.png"));
@@ -152,12 +154,13 @@ void THealthWindow::closeEvent(QCloseEvent* event) {
 }
 
 // The settings as they stand now; the last session, if any, ends first so
-// that the port it lent is back before the new one asks for it.
+// that the port it lent is back before the new one asks for it. Every port
+// is listed again: an adapter plugged in since is searched too.
 void THealthWindow::StartSession() {
   EndSession();
   if (!loop_) loop_ = healthview::NewWindowListenLoop();
   healthview::THealthSettings settings;
-  settings.ports = ports_;
+  settings.ports = chosen_ ? std::vector{*chosen_} : listening::FoundPorts(port::kMaxMappedPort);
   settings.listenFor = std::chrono::minutes(minutes_->value());
   if (antennaMetres_->value() > antennaMetres_->minimum()) settings.antennaMetres = antennaMetres_->value();
   settings.lender = lender_;
@@ -230,10 +233,8 @@ void THealthWindow::SaveFiles() {
                      base + ".png");
 }
 
-std::vector<listening::TCheckPort> EveryPort() { return listening::FoundPorts(port::kMaxMappedPort); }
-
-THealthWindow* OpenHealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender) {
-  auto* window = new THealthWindow(std::move(ports), std::move(lender));
+THealthWindow* OpenHealthWindow(std::optional<listening::TCheckPort> chosen, healthview::TPortLender lender) {
+  auto* window = new THealthWindow(std::move(chosen), std::move(lender));
   window->show();
   window->raise();
   window->activateWindow();

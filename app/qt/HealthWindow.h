@@ -4,7 +4,7 @@
 // and passes on what the user does. Non-modal; the session starts as the
 // window opens and stops as it closes, which gives a lent port back.
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include <QWidget>
 
@@ -24,8 +24,9 @@ class THealthPicturesView;
 
 class THealthWindow final : public QWidget {
 public:
-  // Deletes itself when closed.
-  THealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender);
+  // On the port chosen in the main window, or on every port there is at
+  // each start. Deletes itself when closed.
+  THealthWindow(std::optional<listening::TCheckPort> chosen, healthview::TPortLender lender);
   ~THealthWindow() override;
 
   // A new session with the settings as they stand (the window's "Start").
@@ -43,7 +44,7 @@ private:
   void CopyReport();
   void SaveFiles();
 
-  std::vector<listening::TCheckPort> ports_;
+  std::optional<listening::TCheckPort> chosen_;
   healthview::TPortLender lender_;
   std::unique_ptr<listening::TListenLoop> loop_;
   std::unique_ptr<healthview::THealthSession> session_;
@@ -63,10 +64,7 @@ private:
   QPushButton* close_;
 };
 
-// Every port there is, for a window opened with none chosen.
-std::vector<listening::TCheckPort> EveryPort();
-
-// Opens the window, in front.
-THealthWindow* OpenHealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender);
+// Opens the window, in front, and starts listening.
+THealthWindow* OpenHealthWindow(std::optional<listening::TCheckPort> chosen, healthview::TPortLender lender);
 
 }  // namespace platform

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   // What the desktop menu's "Doze-Dodur receiver health" runs: every port
   // searched, the program ends as the window closes.
   if (QApplication::arguments().contains("--health"))
-    platform::OpenHealthWindow(platform::EveryPort(), {});
+    platform::OpenHealthWindow(std::nullopt, {});
   else
     new TForm1;  // sets Form1
   if (!signalled) QApplication::exec();

@@ -50,7 +50,7 @@ void SaveBox(const char* name) {
 // it for seconds.
 void SaveHealthWindow(const std::string& device, int seconds) {
   testsupport::TScopedPortMap map(testsupport::PortMapText({{7, device}}));
-  platform::THealthWindow* window = OnGui([] { return platform::OpenHealthWindow(platform::EveryPort(), {}); });
+  platform::THealthWindow* window = OnGui([] { return platform::OpenHealthWindow(std::nullopt, {}); });
   const auto heard = [window] { return window->findChild<QPlainTextEdit*>()->toPlainText().contains("Verdict"); };
   if (!WaitUntil(heard, std::chrono::minutes(1))) {
     std::fprintf(stderr, "render-screens: the health window heard no receiver on %s\n", device.c_str());
