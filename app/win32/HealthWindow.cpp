@@ -29,6 +29,9 @@ namespace ids = health_ids;
 constexpr std::uint16_t kLastComNumber = 256;
 constexpr wchar_t kPicturesClass[] = L"DozeDodurHealthPictures";
 
+constexpr int kClipboardAttempts = 20;
+constexpr DWORD kClipboardPauseMs = 25;
+
 // At 96 pixels per inch, in the client area.
 constexpr int kMargin = 8;
 constexpr int kRow = 23;
@@ -71,7 +74,7 @@ std::string SystemText(DWORD code) {
 
 class THealthWindow {
 public:
-  THealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender,
+  THealthWindow(std::optional<listening::TCheckPort> port, healthview::TPortLender lender,
                 std::function<void()> onClosed);
   THealthWindow(const THealthWindow&) = delete;
   THealthWindow& operator=(const THealthWindow&) = delete;
@@ -101,7 +104,8 @@ private:
   void Save();
   void ShowError(const std::string& text);
 
-  std::vector<listening::TCheckPort> ports_;
+  // The main window's port, or none: every port there is at each Start.
+  std::optional<listening::TCheckPort> port_;
   healthview::TPortLender lender_;
   std::function<void()> onClosed_;
   // The loop outlives its session.
@@ -143,9 +147,9 @@ void THealthWindow::RegisterClasses(HINSTANCE instance) {
   registered = true;
 }
 
-THealthWindow::THealthWindow(std::vector<listening::TCheckPort> ports, healthview::TPortLender lender,
+THealthWindow::THealthWindow(std::optional<listening::TCheckPort> port, healthview::TPortLender lender,
                              std::function<void()> onClosed)
-    : ports_(std::move(ports)), lender_(std::move(lender)), onClosed_(std::move(onClosed)),
+    : port_(std::move(port)), lender_(std::move(lender)), onClosed_(std::move(onClosed)),
       loop_(healthview::NewWindowListenLoop()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterClasses(instance);
@@ -401,7 +405,8 @@ void THealthWindow::StartSession() {
     ShowError(wrong.what());
     return;
   }
-  settings.ports = ports_;
+  // An adapter plugged in since the last Start is searched too.
+  settings.ports = port_ ? std::vector{*port_} : listening::FoundPorts(kLastComNumber);
   settings.lender = lender_;
   // The session before gives the port back before the new one borrows it.
   session_.reset();
@@ -474,7 +479,12 @@ void THealthWindow::ListenOnChosen() {
 void THealthWindow::CopyReport() {
   const std::wstring text = WithCrLf(session_->ReportText());
   const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (!OpenClipboard(window_)) {
+  // Another program may have the clipboard open for a moment (a clipboard
+  // manager, say): asked again for a while before giving up.
+  bool opened = false;
+  for (int attempt = 0; attempt < kClipboardAttempts && !(opened = OpenClipboard(window_)); ++attempt)
+    Sleep(kClipboardPauseMs);
+  if (!opened) {
     ShowError("The report could not be put on the clipboard: " + SystemText(GetLastError()));
     return;
   }
@@ -550,9 +560,7 @@ void OpenHealthWindow(std::optional<listening::TCheckPort> port, healthview::TPo
     SetForegroundWindow(window);
     return;
   }
-  std::vector<listening::TCheckPort> ports =
-      port ? std::vector<listening::TCheckPort>{*port} : listening::FoundPorts(kLastComNumber);
-  Open() = std::make_unique<THealthWindow>(std::move(ports), std::move(lender), std::move(onClosed));
+  Open() = std::make_unique<THealthWindow>(std::move(port), std::move(lender), std::move(onClosed));
 }
 
 HWND HealthWindowHandle() { return Open() != nullptr ? Open()->Handle() : nullptr; }

@@ -295,7 +295,14 @@ TEST(HealthWindow, TheStartMenuCommandFindsTheReceiverAndCopiesAndSavesItsReport
                                        ids::kClose, ids::kListeningTime}));
 
   run.Press(ids::kCopyReport);
-  ASSERT_TRUE(Eventually([] { return ClipboardText().has_value(); }, 30s)) << "nothing on the clipboard";
+  // Looked at now and then: while the test has it open, the program cannot.
+  ASSERT_TRUE(Eventually(
+      [] {
+        Sleep(50);
+        return ClipboardText().has_value();
+      },
+      30s))
+      << "nothing on the clipboard";
   EXPECT_EQ(*ClipboardText(), report);
 
   const TScratchFolder folder;
