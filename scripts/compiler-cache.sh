@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the commands that build (scripts/test.sh, scripts/run.sh), from
 # the clone's top folder: configure_preset PRESET configures a preset to
 # compile through ccache when it is installed, with one cache for the whole
@@ -19,7 +20,7 @@ if command -v ccache >/dev/null 2>&1; then
     compiler_cache_launcher="env;CCACHE_DIR=$compiler_cache;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1"
     compiler_cache_launcher="$compiler_cache_launcher;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
   else
-    echo "$(basename "$0"): compiling without a cache: $compiler_cache cannot be written (DOZEDODUR_CCACHE_DIR names another folder)" >&2
+    echo "$(basename "$0"): compiling without a cache: $compiler_cache cannot be written (DOZEDODUR_CCACHE_DIR can name a folder of yours)" >&2
   fi
 fi
 
