@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "app/OpenFailureNote.h"
@@ -119,6 +120,26 @@ void TForm1::ComboBox1Change(const void* /*sender*/) {
     if (port::PortDisplayName(n) == text) ComPort1->SetComNumber(n);
   }
   OpenPortOrWarn();
+}
+
+std::optional<listening::TCheckPort> TForm1::ChosenPort() const {
+  const std::uint16_t n = ComPort1->ComNumber();
+  if (n == 0 || !port::PortExists(n)) return std::nullopt;
+  return listening::TCheckPort{n, port::PortDisplayName(n), port::PortDeviceName(n)};
+}
+
+healthview::TPortLender TForm1::PortLender() {
+  return {[this](const std::vector<std::uint16_t>& wanted) {
+            if (!ComPort1->Open() || std::find(wanted.begin(), wanted.end(), ComPort1->ComNumber()) == wanted.end())
+              return;
+            ComPort1->SetOpen(false);
+            portLent_ = true;
+          },
+          [this] {
+            if (!portLent_) return;
+            portLent_ = false;
+            OpenPortOrWarn();
+          }};
 }
 
 void TForm1::OpenPortOrWarn() {

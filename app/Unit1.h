@@ -3,9 +3,12 @@
 // check, written once for every toolkit. Its handlers are named after the
 // component and the event.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/FormWindow.h"
+#include "app/healthview/HealthSession.h"
+#include "app/listening/CheckPort.h"
 #include "packet/DataPacket.h"
 #include "port/ComPort.h"
 #include "port/Component.h"
@@ -25,6 +28,14 @@ public:
 
   // The controls, from the toolkit.
   TFormWindow& Window() { return *window_; }
+
+  // The port chosen in the selector, whether or not it opened; none while
+  // no port exists.
+  std::optional<listening::TCheckPort> ChosenPort() const;
+  // For the receiver health window: ComPort1 closed while the health window
+  // wants its port, and opened again after, so that the program never finds
+  // its own port busy.
+  healthview::TPortLender PortLender();
 
   // Non-visual components, owned by components_ and created in this order.
   port::TComPort* ComPort1;
@@ -51,6 +62,7 @@ private:
   void ShowVerdict(const std::string& text);
 
   std::unique_ptr<TFormWindow> window_;
+  bool portLent_ = false;
   std::unique_ptr<port::TComponent> components_;
 };
 

@@ -162,12 +162,6 @@ Exit codes:
 
 }  // namespace
 
-std::string RateList(const std::vector<int>& rates) {
-  std::string text;
-  for (const int rate : rates) text += (text.empty() ? "" : ", ") + std::to_string(rate);
-  return text;
-}
-
 std::string CheckHelp() {
   const TPlatformWords& words = PlatformWords();
   std::string text = kHelpText;
@@ -220,9 +214,9 @@ std::vector<int> ParseRates(const std::string& text) {
   for (;;) {
     const std::size_t comma = std::min(text.find(',', from), text.size());
     const std::string item = text.substr(from, comma - from);
-    const auto known = std::find_if(kLiveRates.begin(), kLiveRates.end(),
+    const auto known = std::find_if(listening::kLiveRates.begin(), listening::kLiveRates.end(),
                                     [&item](int rate) { return std::to_string(rate) == item; });
-    if (known == kLiveRates.end())
+    if (known == listening::kLiveRates.end())
       throw std::invalid_argument("--rates takes rates from 4800, 38400, 9600, 19200, 57600 and 115200, "
                                   "separated by commas, not \"" + item + "\"");
     if (std::find(rates.begin(), rates.end(), *known) != rates.end())
@@ -318,7 +312,7 @@ TCheckOptions ParseCheckOptions(const std::vector<std::string>& args) {
   if (o.from && (o.port || !o.rates.empty() || o.timeout || forGiven))
     throw std::invalid_argument("--from reads a recording instead of a port: --port, --rates, --timeout and --for "
                                 "go with a port");
-  if (o.rates.empty()) o.rates = kLiveRates;
+  if (o.rates.empty()) o.rates = listening::kLiveRates;
   return o;
 }
 

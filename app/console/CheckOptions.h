@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/listening/RateSearch.h"
+
 #include "app/health/GreatCircle.h"
 
 namespace console {
-
-// The rates --live tries, in order: the receiver's own two first.
-inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115200};
 
 // --health: how long to listen once the rate is found.
 inline constexpr std::chrono::seconds kDefaultHealthFor{60};
@@ -44,8 +43,6 @@ struct TCheckOptions {
   bool version = false;
 };
 
-// "4800, 38400", as the texts name the rates tried.
-std::string RateList(const std::vector<int>& rates);
 
 // Throws std::invalid_argument with a message for the user.
 TCheckOptions ParseCheckOptions(const std::vector<std::string>& args);

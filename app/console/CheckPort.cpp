@@ -5,16 +5,11 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "app/console/JsonText.h"
+#include "app/report/JsonText.h"
 #include "app/console/PlatformWords.h"
 #include "app/console/PortRemark.h"
-#include "port/ComPort.h"
 
 namespace console {
-
-std::string Named(const TCheckPort& port) {
-  return port.device == port.name ? port.name : port.name + " (" + port.device + ")";
-}
 
 std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
   if (text.size() < 4) return std::nullopt;
@@ -31,19 +26,14 @@ std::optional<std::uint16_t> ComNumberOf(const std::string& text) {
   return static_cast<std::uint16_t>(number);
 }
 
-std::vector<TCheckPort> FoundPorts() {
-  std::vector<TCheckPort> ports;
-  for (std::uint16_t n = 1; n <= PlatformWords().lastComNumber; ++n)
-    if (port::PortExists(n)) ports.push_back({n, port::PortDisplayName(n), port::PortDeviceName(n)});
-  return ports;
-}
+std::vector<listening::TCheckPort> FoundPorts() { return listening::FoundPorts(PlatformWords().lastComNumber); }
 
-void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json) {
-  for (const TCheckPort& p : ports) {
+void WritePortList(std::ostream& out, const std::vector<listening::TCheckPort>& ports, bool json) {
+  for (const listening::TCheckPort& p : ports) {
     const std::string remark = PortRemark(p.device);
     if (json)
-      out << "{\"port\": " << JsonString(p.name) << ", \"device\": " << JsonString(p.device)
-          << (remark.empty() ? "" : ", \"remark\": " + JsonString(remark)) << "}\n";
+      out << "{\"port\": " << report::JsonString(p.name) << ", \"device\": " << report::JsonString(p.device)
+          << (remark.empty() ? "" : ", \"remark\": " + report::JsonString(remark)) << "}\n";
     else
       out << p.name << std::string(p.name.size() < 6 ? 6 - p.name.size() : 1, ' ') << p.device
           << (remark.empty() ? "" : "  (" + remark + ")") << '\n';

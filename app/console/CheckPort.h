@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/listening/CheckPort.h"
+
 namespace console {
-
-struct TCheckPort {
-  std::uint16_t comNumber;
-  std::string name;    // as the user knows it: "COM3", or the path given
-  std::string device;  // the device that opens
-};
-
-// "COM7 (/dev/ttyUSB1)", or the name alone when it is the device.
-std::string Named(const TCheckPort& port);
 
 // "COM3" in any letter case gives 3; a text of another form gives nothing.
 // Throws std::invalid_argument for a COM number the system cannot give (on
@@ -24,10 +17,10 @@ std::string Named(const TCheckPort& port);
 std::optional<std::uint16_t> ComNumberOf(const std::string& text);
 
 // The COM numbers of the port map whose device is there, in order.
-std::vector<TCheckPort> FoundPorts();
+std::vector<listening::TCheckPort> FoundPorts();
 
 // Lines for --list: "COM1  /dev/ttyS0", or one JSON object each; a remark
 // after a device that is not what its name suggests (PortRemark).
-void WritePortList(std::ostream& out, const std::vector<TCheckPort>& ports, bool json);
+void WritePortList(std::ostream& out, const std::vector<listening::TCheckPort>& ports, bool json);
 
 }  // namespace console

@@ -1,7 +1,7 @@
 #include "app/console/ConsoleCheck.h"
 
 #include "app/check/BaudCheck.h"
-#include "app/console/CheckPortComponent.h"
+#include "app/listening/CheckPortComponent.h"
 #include "app/console/ExitCodes.h"
 #include "app/console/Verdict.h"
 
@@ -9,7 +9,7 @@ namespace console {
 
 using Clock = std::chrono::steady_clock;
 
-TConsoleCheck::TConsoleCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+TConsoleCheck::TConsoleCheck(TConsoleLoop& loop, listening::TCheckPort port, const TCheckOptions& options, std::ostream& out,
                              std::ostream& err, bool spinnerOn)
     : loop_(loop),
       port_(std::move(port)),
@@ -21,7 +21,7 @@ TConsoleCheck::TConsoleCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOp
       spinner_(loop, err, spinnerOn) {
   components_ = std::make_unique<port::TComponent>(nullptr);
   components_->BeginLoad();
-  comPort_ = AddCheckPortComponent(*components_, port_, check::kPortBaud);
+  comPort_ = listening::AddCheckPortComponent(*components_, port_, check::kPortBaud);
   comPort_->OnDeviceGone = [this](port::TComponent*) { DeviceGone(); };
 
   // The baud line's detector is bound first, so it sees the bytes first.

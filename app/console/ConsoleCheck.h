@@ -25,7 +25,7 @@ class TConsoleCheck {
 public:
   // Nothing opens yet. out gets the verdicts, err the instructions, the
   // spinner (when spinnerOn) and what went wrong.
-  TConsoleCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+  TConsoleCheck(TConsoleLoop& loop, listening::TCheckPort port, const TCheckOptions& options, std::ostream& out,
                 std::ostream& err, bool spinnerOn);
   // Closes the port.
   ~TConsoleCheck();
@@ -54,7 +54,7 @@ private:
   void Finish(int exitCode);
 
   TConsoleLoop& loop_;
-  TCheckPort port_;
+  listening::TCheckPort port_;
   TCheckOptions options_;
   std::ostream& out_;
   std::ostream& err_;

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "app/listening/ListenLoop.h"
 #include "packet/QueuedHandOver.h"
 
 namespace console {
@@ -23,16 +25,16 @@ class TConsoleLoop;
 // A one-shot timer of the loop. Its handler runs on the loop's thread once
 // the interval has passed on the steady clock: never early. Used on the
 // loop's thread only.
-class TLoopTimer {
+class TLoopTimer final : public listening::TListenTimer {
 public:
   TLoopTimer(TConsoleLoop& loop, std::function<void()> onTimer);
-  ~TLoopTimer();
+  ~TLoopTimer() override;
   TLoopTimer(const TLoopTimer&) = delete;
   TLoopTimer& operator=(const TLoopTimer&) = delete;
 
   // Starts a full interval, also when the timer was running.
-  void Start(std::chrono::milliseconds interval);
-  void Stop() { due_.reset(); }
+  void Start(std::chrono::milliseconds interval) override;
+  void Stop() override { due_.reset(); }
   bool Running() const { return due_.has_value(); }
 
 private:
@@ -42,7 +44,7 @@ private:
   std::optional<std::chrono::steady_clock::time_point> due_;
 };
 
-class TConsoleLoop final : public packet::TQueuedHandOver {
+class TConsoleLoop final : public packet::TQueuedHandOver, public listening::TListenLoop {
 public:
   // The calling thread becomes the loop's thread.
   TConsoleLoop() = default;
@@ -51,6 +53,10 @@ public:
   void Run();
   // From any thread.
   void Quit();
+  void Post(std::function<void()> job) override { TQueuedHandOver::Post(std::move(job)); }
+  std::unique_ptr<listening::TListenTimer> NewTimer(std::function<void()> onTimer) override {
+    return std::make_unique<TLoopTimer>(*this, std::move(onTimer));
+  }
 
 private:
   friend class TLoopTimer;

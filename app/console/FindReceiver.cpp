@@ -17,20 +17,20 @@ std::string PortCount(std::size_t count) { return std::to_string(count) + (count
 
 }  // namespace
 
-TFindReceiver::TFindReceiver(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
+TFindReceiver::TFindReceiver(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options,
                              std::ostream& err, bool spinnerOn)
     : loop_(loop),
       err_(err),
       rates_(options.rates),
       search_(loop, std::move(ports), options.rates, options.timeout),
       spinner_(loop, err, spinnerOn) {
-  search_.OnPortDone = [this](const TPortTried&) { ShowProgress(); };
+  search_.OnPortDone = [this](const listening::TPortTried&) { ShowProgress(); };
   search_.OnEnded = [this] { Finish(kExitVerdict); };
 }
 
 int TFindReceiver::Run() {
   err_ << "Looking for the receiver on " << PortCount(search_.Outcome().tried.size()) << " at once, at "
-       << RateList(rates_) << " baud in turn; nothing is sent." << std::endl;
+       << listening::RateList(rates_) << " baud in turn; nothing is sent." << std::endl;
   search_.Start();
   if (!finished_) {
     ShowProgress();
@@ -59,7 +59,7 @@ void TFindReceiver::Finish(int exitCode) {
 
 namespace {
 
-void ListProven(std::ostream& err, const std::vector<const TPortTried*>& proven) {
+void ListProven(std::ostream& err, const std::vector<const listening::TPortTried*>& proven) {
   for (std::size_t i = 0; i < proven.size(); ++i) {
     err << "  " << i + 1 << "  ";
     WriteLiveVerdict(err, proven[i]->port, *proven[i]->result, false);
@@ -88,17 +88,17 @@ std::optional<std::size_t> AskNumber(std::ostream& err, std::istream& in, std::s
 
 }  // namespace
 
-TReceiverChoice ChooseReceiverPort(const TSearchOutcome& outcome, const TCheckOptions& options, std::ostream& err,
+TReceiverChoice ChooseReceiverPort(const listening::TSearchOutcome& outcome, const TCheckOptions& options, std::ostream& err,
                                    std::istream& in, bool ask) {
-  const std::vector<const TPortTried*> proven = outcome.Proven();
+  const std::vector<const listening::TPortTried*> proven = outcome.Proven();
   if (proven.size() == 1) {
-    err << "Found the receiver on " << Named(proven.front()->port) << ": NMEA at " << proven.front()->baud
+    err << "Found the receiver on " << listening::Named(proven.front()->port) << ": NMEA at " << proven.front()->baud
         << " baud." << std::endl;
     return {*proven.front(), kExitVerdict};
   }
   if (proven.empty()) {
     std::string names;
-    for (const TPortTried& tried : outcome.tried) {
+    for (const listening::TPortTried& tried : outcome.tried) {
       ReportPortOutcome(err, tried, options.rates, options.timeout);
       names += (names.empty() ? "" : ", ") + tried.port.name;
     }

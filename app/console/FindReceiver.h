@@ -11,7 +11,7 @@
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/console/ReceiverSearch.h"
+#include "app/listening/ReceiverSearch.h"
 #include "app/console/Spinner.h"
 
 namespace console {
@@ -20,7 +20,7 @@ namespace console {
 class TFindReceiver {
 public:
   // Nothing opens yet. err gets the progress.
-  TFindReceiver(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options, std::ostream& err,
+  TFindReceiver(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options, std::ostream& err,
                 bool spinnerOn);
 
   // Runs the loop until the search ends: 0, or 128 + N when stopped by
@@ -29,7 +29,7 @@ public:
   // On the loop's thread: a request to stop by the given signal.
   void Stop(int signal);
 
-  const TSearchOutcome& Outcome() { return search_.Outcome(); }
+  const listening::TSearchOutcome& Outcome() { return search_.Outcome(); }
 
 private:
   void ShowProgress();
@@ -38,7 +38,7 @@ private:
   TConsoleLoop& loop_;
   std::ostream& err_;
   std::vector<int> rates_;
-  TReceiverSearch search_;
+  listening::TReceiverSearch search_;
   TSpinner spinner_;
   bool finished_ = false;
   int exitCode_ = 0;
@@ -46,13 +46,13 @@ private:
 
 // The port to report on, at the rate proven there.
 struct TReceiverChoice {
-  std::optional<TPortTried> port;
+  std::optional<listening::TPortTried> port;
   int exitCode = 0;  // without a port: what tells why
 };
 
 // Tells on err what the search found. Several ports with a rate: with ask,
 // the user answers on in which one by its number.
-TReceiverChoice ChooseReceiverPort(const TSearchOutcome& outcome, const TCheckOptions& options, std::ostream& err,
+TReceiverChoice ChooseReceiverPort(const listening::TSearchOutcome& outcome, const TCheckOptions& options, std::ostream& err,
                                    std::istream& in, bool ask);
 
 }  // namespace console

@@ -8,7 +8,7 @@
 #include "app/console/HealthExit.h"
 #include "app/console/OpenFailureExit.h"
 #include "app/console/PictureFile.h"
-#include "app/console/ReachReport.h"
+#include "app/report/ReachReport.h"
 #include "app/console/Terminal.h"
 #include "app/health/Assessment.h"
 #include "port/Clock.h"
@@ -21,16 +21,16 @@ constexpr std::chrono::seconds kRefreshInterval{1};
 
 }  // namespace
 
-THealthCheck::THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+THealthCheck::THealthCheck(TConsoleLoop& loop, listening::TCheckPort port, const TCheckOptions& options, std::ostream& out,
                            std::FILE* outFile, std::ostream& err, std::FILE* errFile)
     : loop_(loop),
       options_(options),
       out_(out),
       err_(err),
-      listener_(loop, port, options.rates, [this](TLiveListener&, const TLiveResult& r) { ResultArrived(r); }),
+      listener_(loop, port, options.rates, [this](listening::TLiveListener&, const listening::TLiveResult& r) { ResultArrived(r); }),
       spinner_(loop, err, IsTerminal(errFile)),
       searchTimeout_(loop, [this] { SearchTimedOut(); }),
-      listenEnd_(loop, [this] { ListeningEnds(THealthEnd::kTimeUp); }),
+      listenEnd_(loop, [this] { ListeningEnds(report::THealthEnd::kTimeUp); }),
       refresh_(loop, [this] { Refresh(); }) {
   if (!options.json && IsTerminal(outFile))
     liveReport_.emplace(out, outFile);
@@ -67,7 +67,7 @@ int THealthCheck::Run() {
     Finish(ReportOpenFailure(err_, report_.port, std::current_exception()));
     return exitCode_;
   }
-  err_ << "Listening on " << Named(report_.port) << " for a running receiver, at " << RateList(options_.rates)
+  err_ << "Listening on " << listening::Named(report_.port) << " for a running receiver, at " << listening::RateList(options_.rates)
        << " baud in turn; nothing is sent. Once its rate is found, the check listens for "
        << options_.healthFor.count() << " s." << std::endl;
   if (options_.timeout) searchTimeout_.Start(*options_.timeout);
@@ -76,24 +76,24 @@ int THealthCheck::Run() {
   return exitCode_;
 }
 
-void THealthCheck::ResultArrived(const TLiveResult& result) {
+void THealthCheck::ResultArrived(const listening::TLiveResult& result) {
   if (finished_) return;
   switch (result.kind) {
-    case TLiveResult::kProven:
+    case listening::TLiveResult::kProven:
       StartListening(result);
       return;
-    case TLiveResult::kSilent:
-      SearchFailed(THealthEnd::kSilent, health::NoBytesFinding());
+    case listening::TLiveResult::kSilent:
+      SearchFailed(report::THealthEnd::kSilent, health::NoBytesFinding());
       return;
-    case TLiveResult::kNoNmea:
-      SearchFailed(THealthEnd::kNoNmea, health::NoNmeaFinding());
+    case listening::TLiveResult::kNoNmea:
+      SearchFailed(report::THealthEnd::kNoNmea, health::NoNmeaFinding());
       return;
-    case TLiveResult::kGone:
+    case listening::TLiveResult::kGone:
       spinner_.Stop();
       if (counter_) {
         // After the report, which may be drawn in place above.
         const std::string after = std::to_string(ListenedMs() / 1000);
-        ListeningEnds(THealthEnd::kDeviceGone);
+        ListeningEnds(report::THealthEnd::kDeviceGone);
         err_ << ("dozedodur-check: " + report_.port.name + " went away after " + after +
                  " s; the report tells what came before\n")
              << std::flush;
@@ -103,14 +103,14 @@ void THealthCheck::ResultArrived(const TLiveResult& result) {
         Finish(kExitDeviceGone);
       }
       return;
-    case TLiveResult::kFailed:
+    case listening::TLiveResult::kFailed:
       spinner_.Stop();
       Finish(ReportOpenFailure(err_, report_.port, result.failure));
       return;
   }
 }
 
-void THealthCheck::StartListening(const TLiveResult& proof) {
+void THealthCheck::StartListening(const listening::TLiveResult& proof) {
   searchTimeout_.Stop();
   spinner_.Stop();
   report_.baud = proof.baud;
@@ -136,7 +136,7 @@ void THealthCheck::Heard(std::int64_t atMs, const std::vector<std::uint8_t>& byt
     recording_->Write(bytes, listenStartUnixMs_ + lastFedMs_);
   } catch (const std::runtime_error& e) {
     recordingFailure_ = e.what();
-    ListeningEnds(THealthEnd::kStopped);
+    ListeningEnds(report::THealthEnd::kStopped);
   }
 }
 
@@ -148,7 +148,7 @@ void THealthCheck::Refresh() {
   if (finished_) return;
   if (liveReport_) {
     Judge();
-    liveReport_->Draw(HealthReportText(report_));
+    liveReport_->Draw(report::HealthReportText(report_));
   } else {
     progress_->Draw("listening at " + std::to_string(report_.baud) + " baud: " +
                     std::to_string(ListenedMs() / 1000) + " s of " + std::to_string(options_.healthFor.count()) +
@@ -157,14 +157,14 @@ void THealthCheck::Refresh() {
   refresh_.Start(kRefreshInterval);
 }
 
-void THealthCheck::Judge() { JudgeFigures(report_, counter_->Figures(ListenedMs())); }
+void THealthCheck::Judge() { report::JudgeFigures(report_, counter_->Figures(ListenedMs())); }
 
 void THealthCheck::SearchTimedOut() {
   if (finished_) return;
   spinner_.Stop();
   const double seconds = std::chrono::duration<double>(*options_.timeout).count();
   if (!listener_.HeardBytes()) {
-    SearchFailed(THealthEnd::kSilent, health::NoBytesFinding());
+    SearchFailed(report::THealthEnd::kSilent, health::NoBytesFinding());
     return;
   }
   err_ << "dozedodur-check: " << report_.port.name << ": no rate proven within " << seconds << " s (listening at "
@@ -172,16 +172,16 @@ void THealthCheck::SearchTimedOut() {
   Finish(kExitNoBaudLine);
 }
 
-void THealthCheck::SearchFailed(THealthEnd end, health::TFinding finding) {
+void THealthCheck::SearchFailed(report::THealthEnd end, health::TFinding finding) {
   spinner_.Stop();
-  if (end == THealthEnd::kSilent) report_.baud = listener_.Baud();  // the rate it stayed on
+  if (end == report::THealthEnd::kSilent) report_.baud = listener_.Baud();  // the rate it stayed on
   report_.end = end;
   report_.assessment = {health::TVerdict::kNotWorking, {std::move(finding)}};
   WriteReport();
   Finish(HealthExitCode(end, report_.assessment.verdict));
 }
 
-void THealthCheck::ListeningEnds(THealthEnd end) {
+void THealthCheck::ListeningEnds(report::THealthEnd end) {
   if (finished_) return;
   report_.end = end;
   Judge();
@@ -192,17 +192,17 @@ void THealthCheck::ListeningEnds(THealthEnd end) {
 void THealthCheck::WriteReport() {
   if (progress_) progress_->Draw("");
   if (options_.json)
-    out_ << HealthReportJson(report_) << std::endl;
+    out_ << report::HealthReportJson(report_) << std::endl;
   else if (liveReport_)
-    liveReport_->Draw(HealthReportText(report_));
+    liveReport_->Draw(report::HealthReportText(report_));
   else
-    out_ << HealthReportText(report_) << std::flush;
+    out_ << report::HealthReportText(report_) << std::flush;
 }
 
 void THealthCheck::Stop(int signal) {
   if (finished_) return;
   if (counter_)
-    ListeningEnds(THealthEnd::kStopped);
+    ListeningEnds(report::THealthEnd::kStopped);
   else
     Finish(kExitSignalBase + signal);
 }

@@ -17,10 +17,10 @@
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/console/HealthReport.h"
-#include "app/console/LiveListener.h"
-#include "app/console/PartFile.h"
-#include "app/console/RecordingWriter.h"
+#include "app/report/HealthReport.h"
+#include "app/listening/LiveListener.h"
+#include "app/listening/PartFile.h"
+#include "app/listening/RecordingWriter.h"
 #include "app/console/ScreenRegion.h"
 #include "app/console/Spinner.h"
 #include "app/health/HealthCounter.h"
@@ -31,7 +31,7 @@ class THealthCheck {
 public:
   // Nothing opens yet. out (on outFile) gets the report, err (on errFile)
   // the rest; each is drawn on in place only when it shows on a terminal.
-  THealthCheck(TConsoleLoop& loop, TCheckPort port, const TCheckOptions& options, std::ostream& out,
+  THealthCheck(TConsoleLoop& loop, listening::TCheckPort port, const TCheckOptions& options, std::ostream& out,
                std::FILE* outFile, std::ostream& err, std::FILE* errFile);
   ~THealthCheck();
   THealthCheck(const THealthCheck&) = delete;
@@ -44,15 +44,15 @@ public:
   void Stop(int signal);
 
 private:
-  void ResultArrived(const TLiveResult& result);
-  void StartListening(const TLiveResult& proof);
+  void ResultArrived(const listening::TLiveResult& result);
+  void StartListening(const listening::TLiveResult& proof);
   void Heard(std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   void Refresh();
   // The figures as now, the assessment, and the reach's notes.
   void Judge();
   void SearchTimedOut();
-  void SearchFailed(THealthEnd end, health::TFinding finding);
-  void ListeningEnds(THealthEnd end);
+  void SearchFailed(report::THealthEnd end, health::TFinding finding);
+  void ListeningEnds(report::THealthEnd end);
   void WriteReport();
   std::int64_t ListenedMs() const;
   void Finish(int exitCode);
@@ -68,7 +68,7 @@ private:
   // standard error when that is one.
   std::optional<TScreenRegion> liveReport_;
   std::optional<TScreenRegion> progress_;
-  TLiveListener listener_;
+  listening::TLiveListener listener_;
   TSpinner spinner_;
   TLoopTimer searchTimeout_;
   TLoopTimer listenEnd_;
@@ -77,11 +77,11 @@ private:
   std::optional<health::THealthCounter> counter_;  // from the proof on
   std::int64_t listenStartMs_ = 0;
   std::int64_t listenStartUnixMs_ = 0;     // the same moment, for --record's tag blocks
-  std::optional<TRecordingWriter> recording_;  // --record
+  std::optional<listening::TRecordingWriter> recording_;  // --record
   std::optional<std::string> recordingFailure_;
-  std::optional<TPartFile> picture_;  // --picture
+  std::optional<listening::TPartFile> picture_;  // --picture
   std::int64_t lastFedMs_ = 0;
-  THealthReport report_;
+  report::THealthReport report_;
   bool finished_ = false;
   int exitCode_ = 0;
 };

@@ -4,14 +4,14 @@
 
 namespace console {
 
-int HealthExitCode(THealthEnd end, health::TVerdict verdict) {
+int HealthExitCode(report::THealthEnd end, health::TVerdict verdict) {
   switch (end) {
-    case THealthEnd::kSilent: return kExitSilentLine;
-    case THealthEnd::kNoNmea: return kExitNoNmea;
-    case THealthEnd::kDeviceGone: return kExitDeviceGone;
-    case THealthEnd::kListening:
-    case THealthEnd::kTimeUp:
-    case THealthEnd::kStopped: break;
+    case report::THealthEnd::kSilent: return kExitSilentLine;
+    case report::THealthEnd::kNoNmea: return kExitNoNmea;
+    case report::THealthEnd::kDeviceGone: return kExitDeviceGone;
+    case report::THealthEnd::kListening:
+    case report::THealthEnd::kTimeUp:
+    case report::THealthEnd::kStopped: break;
   }
   switch (verdict) {
     case health::TVerdict::kWorking: return kExitVerdict;

@@ -1,10 +1,10 @@
 #pragma once
 // The exit code of a health check that gave its report: by the verdict,
 // unless the rate search failed or the device went away.
-#include "app/console/HealthReport.h"
+#include "app/report/HealthReport.h"
 
 namespace console {
 
-int HealthExitCode(THealthEnd end, health::TVerdict verdict);
+int HealthExitCode(report::THealthEnd end, health::TVerdict verdict);
 
 }  // namespace console

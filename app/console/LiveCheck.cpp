@@ -8,7 +8,7 @@
 
 namespace console {
 
-TLiveCheck::TLiveCheck(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
+TLiveCheck::TLiveCheck(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options,
                        std::ostream& out, std::ostream& err, bool spinnerOn)
     : loop_(loop),
       options_(options),
@@ -16,7 +16,7 @@ TLiveCheck::TLiveCheck(TConsoleLoop& loop, std::vector<TCheckPort> ports, const 
       err_(err),
       search_(loop, std::move(ports), options_.rates, options_.timeout),
       spinner_(loop, err, spinnerOn) {
-  search_.OnPortDone = [this](const TPortTried& tried) { PortDone(tried); };
+  search_.OnPortDone = [this](const listening::TPortTried& tried) { PortDone(tried); };
   // The line names the rate listened at while one port is checked.
   search_.OnRateSwitched = [this] { ShowProgress(); };
   search_.OnEnded = [this] { Ended(); };
@@ -35,17 +35,17 @@ int TLiveCheck::Run() {
 
 void TLiveCheck::Opened() {
   std::string listening;
-  for (const TPortTried& tried : search_.Outcome().tried)
-    if (!tried.result) listening += (listening.empty() ? "" : ", ") + Named(tried.port);
-  err_ << "Listening on " << listening << " for a running receiver, at " << RateList(options_.rates)
+  for (const listening::TPortTried& tried : search_.Outcome().tried)
+    if (!tried.result) listening += (listening.empty() ? "" : ", ") + listening::Named(tried.port);
+  err_ << "Listening on " << listening << " for a running receiver, at " << listening::RateList(options_.rates)
        << " baud in turn; nothing is sent." << std::endl;
   listening_ = true;
   ShowProgress();
 }
 
-void TLiveCheck::PortDone(const TPortTried& tried) {
+void TLiveCheck::PortDone(const listening::TPortTried& tried) {
   spinner_.Clear();
-  if (tried.result->kind == TLiveResult::kProven)
+  if (tried.result->kind == listening::TLiveResult::kProven)
     WriteLiveVerdict(out_, tried.port, *tried.result, options_.json);
   else
     ReportPortOutcome(err_, tried, options_.rates, options_.timeout);
@@ -54,7 +54,7 @@ void TLiveCheck::PortDone(const TPortTried& tried) {
 }
 
 void TLiveCheck::ShowProgress() {
-  const TSearchOutcome& outcome = search_.Outcome();
+  const listening::TSearchOutcome& outcome = search_.Outcome();
   if (outcome.tried.size() == 1) {
     spinner_.Show("listening at " + std::to_string(outcome.tried.front().baud) + " baud");
     return;
@@ -64,10 +64,10 @@ void TLiveCheck::ShowProgress() {
 }
 
 void TLiveCheck::Ended() {
-  const TSearchOutcome& outcome = search_.Outcome();
+  const listening::TSearchOutcome& outcome = search_.Outcome();
   if (outcome.timedOut) {
     spinner_.Clear();
-    for (const TPortTried& tried : outcome.tried)
+    for (const listening::TPortTried& tried : outcome.tried)
       if (!tried.result) ReportPortOutcome(err_, tried, options_.rates, options_.timeout);
   }
   Finish(SearchExitCode(outcome));

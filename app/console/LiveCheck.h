@@ -13,7 +13,7 @@
 #include "app/console/CheckOptions.h"
 #include "app/console/CheckPort.h"
 #include "app/console/ConsoleLoop.h"
-#include "app/console/ReceiverSearch.h"
+#include "app/listening/ReceiverSearch.h"
 #include "app/console/Spinner.h"
 
 namespace console {
@@ -21,7 +21,7 @@ namespace console {
 class TLiveCheck {
 public:
   // Nothing opens yet. out gets the verdicts, err the rest.
-  TLiveCheck(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options, std::ostream& out,
+  TLiveCheck(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options, std::ostream& out,
              std::ostream& err, bool spinnerOn);
   ~TLiveCheck();
   TLiveCheck(const TLiveCheck&) = delete;
@@ -35,7 +35,7 @@ public:
 
 private:
   void Opened();
-  void PortDone(const TPortTried& tried);
+  void PortDone(const listening::TPortTried& tried);
   void Ended();
   void ShowProgress();
   void Finish(int exitCode);
@@ -44,7 +44,7 @@ private:
   TCheckOptions options_;
   std::ostream& out_;
   std::ostream& err_;
-  TReceiverSearch search_;
+  listening::TReceiverSearch search_;
   TSpinner spinner_;
   bool listening_ = false;  // told on which ports
   bool finished_ = false;

@@ -3,20 +3,20 @@
 #include <set>
 #include <string>
 
-#include "app/console/JsonText.h"
+#include "app/report/JsonText.h"
 
 namespace console {
 
-void WriteLiveVerdict(std::ostream& out, const TCheckPort& port, const TLiveResult& result, bool json) {
+void WriteLiveVerdict(std::ostream& out, const listening::TCheckPort& port, const listening::TLiveResult& result, bool json) {
   if (json) {
     // Without the lead character: "$GPRMC" and "!GPRMC" are one type.
     std::set<std::string> addresses;
     for (const std::string& type : result.types) addresses.insert(type.substr(1));
-    out << "{\"port\": " << JsonString(port.name) << ", \"device\": " << JsonString(port.device)
+    out << "{\"port\": " << report::JsonString(port.name) << ", \"device\": " << report::JsonString(port.device)
         << ", \"baud\": " << result.baud << ", \"sentences\": " << result.sentences << ", \"types\": [";
     const char* separator = "";
     for (const std::string& address : addresses) {
-      out << separator << JsonString(address);
+      out << separator << report::JsonString(address);
       separator = ", ";
     }
     out << "], \"ms\": " << result.ms << '}' << std::endl;

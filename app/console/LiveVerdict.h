@@ -7,11 +7,11 @@
 #include <ostream>
 
 #include "app/console/CheckPort.h"
-#include "app/console/LiveListener.h"
+#include "app/listening/LiveListener.h"
 
 namespace console {
 
 // result is a proven rate.
-void WriteLiveVerdict(std::ostream& out, const TCheckPort& port, const TLiveResult& result, bool json);
+void WriteLiveVerdict(std::ostream& out, const listening::TCheckPort& port, const listening::TLiveResult& result, bool json);
 
 }  // namespace console

@@ -20,7 +20,7 @@ int OpenFailureExitCode(std::exception_ptr failure) {
   }
 }
 
-int ReportOpenFailure(std::ostream& err, const TCheckPort& port, std::exception_ptr failure) {
+int ReportOpenFailure(std::ostream& err, const listening::TCheckPort& port, std::exception_ptr failure) {
   // The system's reason begins with the device, so a port named by its path
   // is not named twice.
   err << "dozedodur-check: cannot open " << (port.name == port.device ? "" : port.name + ": ")

@@ -8,7 +8,7 @@
 
 namespace console {
 
-int ReportOpenFailure(std::ostream& err, const TCheckPort& port, std::exception_ptr failure);
+int ReportOpenFailure(std::ostream& err, const listening::TCheckPort& port, std::exception_ptr failure);
 
 // The exit code alone.
 int OpenFailureExitCode(std::exception_ptr failure);

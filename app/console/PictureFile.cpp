@@ -8,7 +8,7 @@
 
 namespace console {
 
-bool OpenPictureFile(std::optional<TPartFile>& file, const std::string& path, std::ostream& err) {
+bool OpenPictureFile(std::optional<listening::TPartFile>& file, const std::string& path, std::ostream& err) {
   try {
     file.emplace(path);
     return true;
@@ -18,7 +18,7 @@ bool OpenPictureFile(std::optional<TPartFile>& file, const std::string& path, st
   }
 }
 
-int FinishPictureFile(TPartFile& file, const THealthReport& report, std::ostream& err, int exitCode) {
+int FinishPictureFile(listening::TPartFile& file, const report::THealthReport& report, std::ostream& err, int exitCode) {
   if (!report.figures) {
     // The check's own failure (no rate, no port) is the one to tell by.
     err << "dozedodur-check: nothing drawn to " << file.Path() << ": no rate was found" << std::endl;

@@ -3,64 +3,34 @@
 #include <algorithm>
 #include <string>
 
-#include "app/console/CheckOptions.h"
 #include "app/console/ExitCodes.h"
 #include "app/console/OpenFailureExit.h"
+#include "app/listening/PortOutcomeText.h"
 
 namespace console {
 
-void ReportPortOutcome(std::ostream& err, const TPortTried& tried, const std::vector<int>& rates,
+void ReportPortOutcome(std::ostream& err, const listening::TPortTried& tried, const std::vector<int>& rates,
                        std::optional<std::chrono::milliseconds> timeout) {
-  const TCheckPort& port = tried.port;
-  if (!tried.result) {
-    const double seconds = std::chrono::duration<double>(timeout.value_or(std::chrono::milliseconds(0))).count();
-    if (tried.heardBytes)
-      err << "dozedodur-check: " << port.name << ": no rate proven within " << seconds << " s (listening at "
-          << tried.baud << " baud)" << std::endl;
-    else
-      err << "dozedodur-check: " << port.name << " stayed silent for " << seconds << " s" << std::endl;
-    return;
-  }
-  switch (tried.result->kind) {
-    case TLiveResult::kProven:
-      return;
-    case TLiveResult::kSilent:
-      err << "dozedodur-check: " << port.name << " is silent: no byte came for "
-          << std::chrono::duration_cast<std::chrono::seconds>(kSilentLineAfter).count() << " s at " << tried.baud
-          << " baud; is the receiver on, and its data output wired to this port?" << std::endl;
-      return;
-    case TLiveResult::kNoNmea:
-      err << "dozedodur-check: " << port.name << ": bytes but no NMEA at any rate tried (" << RateList(rates)
-          << " baud); are data and ground swapped, an RS-422 pair reversed, or does the receiver send at a rate "
-             "not tried?"
-          << std::endl;
-      return;
-    case TLiveResult::kGone:
-      // The one telling of it: the port layer leaves it to the check.
-      err << ("dozedodur-check: " + port.name + " went away; no verdict can come from it\n") << std::flush;
-      return;
-    case TLiveResult::kFailed:
-      ReportOpenFailure(err, port, tried.result->failure);
-      return;
-  }
+  if (tried.result && tried.result->kind == listening::TLiveResult::kProven) return;
+  err << ("dozedodur-check: " + listening::PortOutcomeText(tried, rates, timeout) + "\n") << std::flush;
 }
 
-int SearchExitCode(const TSearchOutcome& outcome) {
+int SearchExitCode(const listening::TSearchOutcome& outcome) {
   const auto& tried = outcome.tried;
-  auto any = [&tried](TLiveResult::TKind kind) {
-    return std::any_of(tried.begin(), tried.end(), [kind](const TPortTried& t) { return t.result && t.result->kind == kind; });
+  auto any = [&tried](listening::TLiveResult::TKind kind) {
+    return std::any_of(tried.begin(), tried.end(), [kind](const listening::TPortTried& t) { return t.result && t.result->kind == kind; });
   };
-  if (any(TLiveResult::kProven)) return kExitVerdict;
+  if (any(listening::TLiveResult::kProven)) return kExitVerdict;
   if (outcome.timedOut) {
     const bool heardBytes =
-        std::any_of(tried.begin(), tried.end(), [](const TPortTried& t) { return !t.result && t.heardBytes; });
+        std::any_of(tried.begin(), tried.end(), [](const listening::TPortTried& t) { return !t.result && t.heardBytes; });
     return heardBytes ? kExitNoBaudLine : kExitSilentLine;
   }
-  if (any(TLiveResult::kNoNmea)) return kExitNoNmea;
-  if (any(TLiveResult::kSilent)) return kExitSilentLine;
-  if (any(TLiveResult::kGone)) return kExitDeviceGone;
-  for (const TPortTried& t : tried)
-    if (t.result && t.result->kind == TLiveResult::kFailed) return OpenFailureExitCode(t.result->failure);
+  if (any(listening::TLiveResult::kNoNmea)) return kExitNoNmea;
+  if (any(listening::TLiveResult::kSilent)) return kExitSilentLine;
+  if (any(listening::TLiveResult::kGone)) return kExitDeviceGone;
+  for (const listening::TPortTried& t : tried)
+    if (t.result && t.result->kind == listening::TLiveResult::kFailed) return OpenFailureExitCode(t.result->failure);
   return kExitFailure;
 }
 

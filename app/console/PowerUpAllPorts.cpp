@@ -7,11 +7,11 @@
 
 namespace console {
 
-TPowerUpAllPorts::TPowerUpAllPorts(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
+TPowerUpAllPorts::TPowerUpAllPorts(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options,
                                    std::ostream& out, std::ostream& err, bool spinnerOn)
     : loop_(loop), err_(err), ports_(std::move(ports)) {
   // One spinner on the terminal's line is enough.
-  for (const TCheckPort& port : ports_)
+  for (const listening::TCheckPort& port : ports_)
     checks_.push_back(std::make_unique<TConsoleCheck>(loop, port, options, out, err, spinnerOn && checks_.empty()));
 }
 

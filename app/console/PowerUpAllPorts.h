@@ -18,7 +18,7 @@ namespace console {
 class TPowerUpAllPorts {
 public:
   // Nothing opens yet.
-  TPowerUpAllPorts(TConsoleLoop& loop, std::vector<TCheckPort> ports, const TCheckOptions& options,
+  TPowerUpAllPorts(TConsoleLoop& loop, std::vector<listening::TCheckPort> ports, const TCheckOptions& options,
                    std::ostream& out, std::ostream& err, bool spinnerOn);
 
   // Opens the ports and runs the loop until a check ends; returns the exit
@@ -30,7 +30,7 @@ public:
 private:
   TConsoleLoop& loop_;
   std::ostream& err_;
-  std::vector<TCheckPort> ports_;
+  std::vector<listening::TCheckPort> ports_;
   std::vector<std::unique_ptr<TConsoleCheck>> checks_;
 };
 

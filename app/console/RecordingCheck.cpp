@@ -10,7 +10,8 @@
 
 #include "app/console/HealthExit.h"
 #include "app/console/PictureFile.h"
-#include "app/console/ReachReport.h"
+#include "app/report/ReachReport.h"
+#include "app/report/RecordingReport.h"
 #include "app/health/HealthCounter.h"
 
 namespace console {
@@ -56,59 +57,26 @@ health::THealthFigures Count(const std::string& path, health::TRecordingTime tim
 
 }  // namespace
 
-const char* RecordingTimeCode(health::TRecordingTime time) {
-  switch (time) {
-    case health::TRecordingTime::kTagBlocks: return "tag-blocks";
-    case health::TRecordingTime::kGpsTimes: return "gps";
-    case health::TRecordingTime::kNone: return "none";
-  }
-  return "";
-}
-
 int CheckRecording(const TCheckOptions& options, std::ostream& out, std::ostream& err) {
   const std::string& path = *options.from;
-  THealthReport report;
+  report::THealthReport report;
   report.port = {0, path, path};
-  report.end = THealthEnd::kTimeUp;
+  report.end = report::THealthEnd::kTimeUp;
   report.positionGiven = options.position.has_value();
   report.antennaMetres = options.antennaMetres;
-  std::optional<TPartFile> picture;
+  std::optional<listening::TPartFile> picture;
   if (options.picture && !OpenPictureFile(picture, *options.picture, err)) return kExitFailure;
   try {
     report.recordingTime = FindTime(path);
-    JudgeFigures(report, Count(path, *report.recordingTime, options));
+    report::JudgeFigures(report, Count(path, *report.recordingTime, options));
   } catch (const std::runtime_error& e) {
     err << "dozedodur-check: " << e.what() << std::endl;
     return kExitFailure;
   }
   report.forMs = report.figures->listenedMs;
-  out << (options.json ? HealthReportJson(report) + "\n" : HealthReportText(report)) << std::flush;
+  out << (options.json ? report::HealthReportJson(report) + "\n" : report::HealthReportText(report)) << std::flush;
   const int exitCode = HealthExitCode(report.end, report.assessment.verdict);
   return picture ? FinishPictureFile(*picture, report, err, exitCode) : exitCode;
-}
-
-std::string RecordingHeading(const THealthReport& report) {
-  const std::string length = std::to_string(report.figures ? report.figures->listenedMs / 1000 : 0) + " s";
-  switch (*report.recordingTime) {
-    case health::TRecordingTime::kTagBlocks: return report.port.name + ": a recording of " + length + ", by its tag blocks";
-    case health::TRecordingTime::kGpsTimes: return report.port.name + ": a recording of " + length + ", by its GPS times";
-    case health::TRecordingTime::kNone: return report.port.name + ": a recording with no time in it";
-  }
-  return report.port.name;
-}
-
-void RecordingLineRows(TTextReport& text, const THealthReport& report) {
-  const health::THealthFigures& f = *report.figures;
-  text.Section("Line");
-  text.Row("rate", "a recording: only a port gives the rate, bytes a second and silences");
-  if (*report.recordingTime == health::TRecordingTime::kNone)
-    text.Row("time", "none (no tag block with c:, no RMC or GGA time): rates and the minute lines are left out");
-  else
-    text.Row("sentences a minute", Fixed(f.SentencesPerMinute(), 1) + " whole");
-  text.Row("sentences", std::to_string(f.line.sentences));
-  text.Row("bad checksums", std::to_string(f.line.badChecksums) + " (" + Fixed(f.BadChecksumShare() * 100, 1) + "%)");
-  text.Row("outside sentences", std::to_string(f.line.bytesOutsideSentences) + " bytes");
-  text.Row("lines too long", std::to_string(f.line.overlongLines));
 }
 
 }  // namespace console

@@ -7,18 +7,13 @@
 #include <string>
 
 #include "app/console/CheckOptions.h"
-#include "app/console/HealthReport.h"
-#include "app/console/TextReport.h"
+#include "app/report/HealthReport.h"
+#include "app/report/TextReport.h"
 
 namespace console {
 
 // Writes the report to out and returns the exit code; a file that cannot be
 // read is told on err, exit code 1.
 int CheckRecording(const TCheckOptions& options, std::ostream& out, std::ostream& err);
-
-// The report's heading and line rows for a recording (report.recordingTime).
-std::string RecordingHeading(const THealthReport& report);
-void RecordingLineRows(TTextReport& text, const THealthReport& report);
-const char* RecordingTimeCode(health::TRecordingTime time);
 
 }  // namespace console

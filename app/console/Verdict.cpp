@@ -1,7 +1,7 @@
 #include "app/console/Verdict.h"
 
 #include "app/check/BaudCheck.h"
-#include "app/console/JsonText.h"
+#include "app/report/JsonText.h"
 
 namespace console {
 
@@ -11,7 +11,7 @@ void WriteVerdict(std::ostream& out, const TVerdict& verdict, bool json, bool na
     out << (verdict.baud == 4800 ? check::kVerdict4800 : check::kVerdict38400) << std::endl;
     return;
   }
-  out << "{\"port\": " << JsonString(verdict.port) << ", \"device\": " << JsonString(verdict.device)
+  out << "{\"port\": " << report::JsonString(verdict.port) << ", \"device\": " << report::JsonString(verdict.device)
       << ", \"baud\": " << verdict.baud << ", \"ms_from_baud_line\": ";
   if (verdict.msFromBaudLine)
     out << *verdict.msFromBaudLine;

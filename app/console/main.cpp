@@ -53,7 +53,7 @@ int NoPortFound() {
 // No port found is a failure here too, as scripts test it: exit code 3 and
 // no line on standard output (with --json no object either).
 int ListPorts(const TCheckOptions& options) {
-  const std::vector<TCheckPort> found = FoundPorts();
+  const std::vector<listening::TCheckPort> found = FoundPorts();
   if (found.empty()) return NoPortFound();
   WritePortList(std::cout, found, options.json);
   TellDriverlessAdapters();
@@ -92,7 +92,7 @@ TStopSignals StopSignalsFor(TConsoleLoop& loop, std::optional<TCheck>& check) {
   });
 }
 
-int Check(const TCheckOptions& options, const TCheckPort& port) {
+int Check(const TCheckOptions& options, const listening::TCheckPort& port) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
   std::optional<TConsoleCheck> check(std::in_place, loop, port, options, std::cout, std::cerr, IsTerminal(stderr));
@@ -112,7 +112,7 @@ int Check(const TCheckOptions& options, const TCheckPort& port) {
 // running receiver on one: it opens its ports itself, after the signals are
 // set up.
 template <typename TPortsCheck>
-int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
+int CheckPorts(const TCheckOptions& options, std::vector<listening::TCheckPort> ports) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
   std::optional<TPortsCheck> check(std::in_place, loop, std::move(ports), options, std::cout, std::cerr,
@@ -123,7 +123,7 @@ int CheckPorts(const TCheckOptions& options, std::vector<TCheckPort> ports) {
   return exitCode;
 }
 
-int CheckHealth(const TCheckOptions& options, const TCheckPort& port) {
+int CheckHealth(const TCheckOptions& options, const listening::TCheckPort& port) {
   TConsoleLoop loop;
   TLoopWiring wiring(loop);
   std::optional<THealthCheck> check(std::in_place, loop, port, options, std::cout, stdout, std::cerr, stderr);
@@ -135,8 +135,8 @@ int CheckHealth(const TCheckOptions& options, const TCheckPort& port) {
 
 // The receiver found first among ports, then its report, at the rate proven
 // there (tried first).
-int FindAndCheckHealth(const TCheckOptions& options, std::vector<TCheckPort> ports) {
-  TSearchOutcome outcome;
+int FindAndCheckHealth(const TCheckOptions& options, std::vector<listening::TCheckPort> ports) {
+  listening::TSearchOutcome outcome;
   {
     TConsoleLoop loop;
     TLoopWiring wiring(loop);
@@ -161,7 +161,7 @@ int FindAndCheckHealth(const TCheckOptions& options, std::vector<TCheckPort> por
   return CheckHealth(atItsRate, choice->port->port);
 }
 
-int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
+int CheckOn(const TCheckOptions& options, const listening::TCheckPort& port) {
   if (options.health) return CheckHealth(options, port);
   return options.live ? CheckPorts<TLiveCheck>(options, {port}) : Check(options, port);
 }
@@ -169,7 +169,7 @@ int CheckOn(const TCheckOptions& options, const TCheckPort& port) {
 int CheckOnePort(const TCheckOptions& options) {
   if (options.port && *options.port != kAllPorts) {
     std::optional<TDevicePathPort> pathPort;
-    TCheckPort port;
+    listening::TCheckPort port;
     try {
       if (const auto number = ComNumberOf(*options.port)) {
         port = {*number, port::PortDisplayName(*number), port::PortDeviceName(*number)};
@@ -185,7 +185,7 @@ int CheckOnePort(const TCheckOptions& options) {
 
   // No guessing among several ports, unless all are asked for, or the
   // health check finds the receiver's.
-  const std::vector<TCheckPort> found = FoundPorts();
+  const std::vector<listening::TCheckPort> found = FoundPorts();
   if (found.empty()) return NoPortFound();
   if (options.health && (options.port || found.size() > 1)) return FindAndCheckHealth(options, found);
   if (options.port)  // all

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console/FreshBytes.h"
+#include "app/listening/FreshBytes.h"
 
-using console::TFreshBytes;
+using listening::TFreshBytes;
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(FreshBytes, EachDeliveryIsEvidenceOnlyWhereTheLineCouldHaveCarriedIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TFreshBytes fresh;
+    listening::TFreshBytes fresh;
     fresh.Switched(c.rate, 1000);
     for (const TDelivery& d : c.deliveries) {
       SCOPED_TRACE("at " + std::to_string(d.atMs) + " ms");
@@ -59,7 +59,7 @@ TEST(FreshBytes, BytesComingFasterThanTheLineNeverCount) {
   };
   for (const TDrain drain : {TDrain{4800, 4}, TDrain{115200, 62}}) {
     SCOPED_TRACE(drain.rate);
-    TFreshBytes fresh;
+    listening::TFreshBytes fresh;
     fresh.Switched(drain.rate, 0);
     for (std::int64_t ms = 1; ms <= 2000; ++ms) ASSERT_FALSE(fresh.Deliver(ms, drain.bytesPerMs)) << ms << " ms";
     EXPECT_TRUE(fresh.Deliver(2000 + 10, static_cast<std::size_t>(drain.rate / 1000)))
@@ -68,7 +68,7 @@ TEST(FreshBytes, BytesComingFasterThanTheLineNeverCount) {
 }
 
 TEST(FreshBytes, EachSwitchCountsAfresh) {
-  TFreshBytes fresh;
+  listening::TFreshBytes fresh;
   fresh.Switched(4800, 0);
   EXPECT_FALSE(fresh.Deliver(100, 4000));
   fresh.Switched(38400, 100);

@@ -7,7 +7,7 @@
 
 #include "app/console/ExitCodes.h"
 #include "app/console/HealthExit.h"
-#include "app/console/HealthReport.h"
+#include "app/report/HealthReport.h"
 #include "app/console/ScreenRegion.h"
 
 namespace console {
@@ -17,26 +17,26 @@ using health::TVerdict;
 
 TEST(HealthExitCode, ByVerdictUnlessTheSearchFailedOrTheDeviceWent) {
   struct TCase {
-    THealthEnd end;
+    report::THealthEnd end;
     TVerdict verdict;
     int code;
   };
   const TCase cases[] = {
-      {THealthEnd::kTimeUp, TVerdict::kWorking, kExitVerdict},
-      {THealthEnd::kTimeUp, TVerdict::kWorkingWithFindings, 10},
-      {THealthEnd::kTimeUp, TVerdict::kNotWorking, 11},
-      {THealthEnd::kTimeUp, TVerdict::kNotEnoughYet, 12},
+      {report::THealthEnd::kTimeUp, TVerdict::kWorking, kExitVerdict},
+      {report::THealthEnd::kTimeUp, TVerdict::kWorkingWithFindings, 10},
+      {report::THealthEnd::kTimeUp, TVerdict::kNotWorking, 11},
+      {report::THealthEnd::kTimeUp, TVerdict::kNotEnoughYet, 12},
       // Stopped early: judged on what was heard.
-      {THealthEnd::kStopped, TVerdict::kWorkingWithFindings, 10},
-      {THealthEnd::kStopped, TVerdict::kNotEnoughYet, 12},
+      {report::THealthEnd::kStopped, TVerdict::kWorkingWithFindings, 10},
+      {report::THealthEnd::kStopped, TVerdict::kNotEnoughYet, 12},
       // The search's failures and a device gone keep their own codes.
-      {THealthEnd::kSilent, TVerdict::kNotWorking, kExitSilentLine},
-      {THealthEnd::kNoNmea, TVerdict::kNotWorking, kExitNoNmea},
-      {THealthEnd::kDeviceGone, TVerdict::kWorking, kExitDeviceGone},
+      {report::THealthEnd::kSilent, TVerdict::kNotWorking, kExitSilentLine},
+      {report::THealthEnd::kNoNmea, TVerdict::kNotWorking, kExitNoNmea},
+      {report::THealthEnd::kDeviceGone, TVerdict::kWorking, kExitDeviceGone},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(HealthExitCode(c.end, c.verdict), c.code)
-        << "end " << static_cast<int>(c.end) << ", verdict " << VerdictText(c.verdict);
+        << "end " << static_cast<int>(c.end) << ", verdict " << report::VerdictText(c.verdict);
 }
 
 // The rows a wrapped text takes on a terminal of that width: each line

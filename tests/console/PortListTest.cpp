@@ -37,7 +37,7 @@ TEST(PortList, ThePi5DebugConnectorIsNamedSo) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.device);
-    const console::TCheckPort port{5, "COM5", c.device};
+    const listening::TCheckPort port{5, "COM5", c.device};
     std::ostringstream text, json;
     console::WritePortList(text, {port}, false);
     console::WritePortList(json, {port}, true);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/console/RateSearch.h"
+#include "app/listening/RateSearch.h"
 #include "app/sentences/Sentence.h"
 
-using console::TRateSearch;
-using console::TSearchStep;
+using listening::TRateSearch;
+using listening::TSearchStep;
 
 namespace {
 
@@ -54,7 +54,7 @@ struct TLineSetup {
 };
 
 struct TEnd {
-  TSearchStep step;
+  listening::TSearchStep step;
   int rate;
   std::int64_t atMs;
 };
@@ -75,16 +75,16 @@ public:
       if (count == 0) continue;
       const std::vector<std::uint8_t> packet(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
-      const TSearchStep step = search_.Deliver(now, packet.data(), packet.size());
-      if (step == TSearchStep::kSwitch) {
+      const listening::TSearchStep step = search_.Deliver(now, packet.data(), packet.size());
+      if (step == listening::TSearchStep::kSwitch) {
         ++switches_;
         now += kOpeningMs;
         Switch(now, readRate_);
-      } else if (step != TSearchStep::kListening) {
+      } else if (step != listening::TSearchStep::kListening) {
         return {step, search_.Rate(), now};
       }
     }
-    return {TSearchStep::kListening, search_.Rate(), now};
+    return {listening::TSearchStep::kListening, search_.Rate(), now};
   }
 
   int Switches() const { return switches_; }
@@ -115,7 +115,7 @@ private:
   }
 
   TLineSetup setup_;
-  TRateSearch search_;
+  listening::TRateSearch search_;
   int readRate_ = 0;
   std::int64_t producedMs_ = 0;
   std::size_t streamAt_ = 0;
@@ -145,9 +145,9 @@ TEST(RateSearch, ProvesTheRightRateThroughAnyAdaptersPackets) {
       SCOPED_TRACE(Describe(adapter));
       TSimulatedLine line(adapter);
       const TEnd end = line.Run(60000);
-      EXPECT_EQ(end.step, TSearchStep::kProven);
+      EXPECT_EQ(end.step, listening::TSearchStep::kProven);
       EXPECT_EQ(end.rate, rate);
-      EXPECT_LT(end.atMs, console::kGiveUpAfter.count()) << "in the first round";
+      EXPECT_LT(end.atMs, listening::kGiveUpAfter.count()) << "in the first round";
     }
   }
 }
@@ -169,7 +169,7 @@ TEST(RateSearch, BytesOnTheirWayBeforeTheSwitchProveNoRate) {
       SCOPED_TRACE(Describe(stale));
       TSimulatedLine line(stale, {4800, rate});
       const TEnd end = line.Run(60000);
-      EXPECT_EQ(end.step, TSearchStep::kProven);
+      EXPECT_EQ(end.step, listening::TSearchStep::kProven);
       EXPECT_EQ(end.rate, rate) << "proven with the bytes of the rate before";
       EXPECT_EQ(line.Switches(), 1);
     }
@@ -187,7 +187,7 @@ TEST(RateSearch, TriesTheRatesAgainThroughABurstOfNoiseAndGivesUpOnNoiseAlone) {
       SCOPED_TRACE(Describe(setup) + ", a burst of noise for " + std::to_string(burstMs) + " ms");
       TSimulatedLine line(setup);
       const TEnd end = line.Run(60000);
-      EXPECT_EQ(end.step, TSearchStep::kProven);
+      EXPECT_EQ(end.step, listening::TSearchStep::kProven);
       EXPECT_EQ(end.rate, rate);
       EXPECT_GT(end.atMs, burstMs);
       EXPECT_GT(line.Switches(), static_cast<int>(kAllRates.size())) << "went round the rates again";
@@ -199,8 +199,8 @@ TEST(RateSearch, TriesTheRatesAgainThroughABurstOfNoiseAndGivesUpOnNoiseAlone) {
     SCOPED_TRACE(Describe(noise) + ", noise only");
     TSimulatedLine line(noise);
     const TEnd end = line.Run(60000);
-    EXPECT_EQ(end.step, TSearchStep::kNoNmea);
-    EXPECT_GE(end.atMs, console::kGiveUpAfter.count());
+    EXPECT_EQ(end.step, listening::TSearchStep::kNoNmea);
+    EXPECT_GE(end.atMs, listening::kGiveUpAfter.count());
     EXPECT_LE(end.atMs, 15000);
     EXPECT_EQ(end.rate, kAllRates.back()) << "the round ended";
   }
@@ -211,7 +211,7 @@ TEST(RateSearch, OneRateIsTriedAgainAndAgain) {
   noise.noiseUntilMs = 2000;
   TSimulatedLine line(noise, {4800});
   const TEnd end = line.Run(60000);
-  EXPECT_EQ(end.step, TSearchStep::kProven);
+  EXPECT_EQ(end.step, listening::TSearchStep::kProven);
   EXPECT_EQ(end.rate, 4800);
   EXPECT_GT(line.Switches(), 1);
 }
@@ -226,11 +226,11 @@ TEST(RateSearch, TellsWhatOfTheProvingDeliveryCameAfterTheProof) {
   const std::string proof = Sentence("$GPRMC,120000,A,5400.000,N,01000.000,E,5.0,90.0,010126,,,A") +
                             Sentence("!AIVDM,1,1,,A,13u?etPv2;0n:dDPwUM1U1Cb069D,0");
   for (const std::string& after : {std::string(), std::string("!AIVDM,1,1,,B,15Mg"), Stream()}) {
-    TRateSearch search({38400}, 0);
+    listening::TRateSearch search({38400}, 0);
     search.Switched(0);
     const std::string delivery = proof + after;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(delivery.data());
-    ASSERT_EQ(search.Deliver(1000, bytes, delivery.size()), TSearchStep::kProven);
+    ASSERT_EQ(search.Deliver(1000, bytes, delivery.size()), listening::TSearchStep::kProven);
     EXPECT_EQ(search.AfterProof(), after.size());
   }
 }

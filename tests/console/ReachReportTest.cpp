@@ -4,18 +4,18 @@
 #include <stdexcept>
 
 #include "app/console/ReachOptions.h"
-#include "app/console/ReachReport.h"
+#include "app/report/ReachReport.h"
 
 namespace console {
 namespace {
 
 TEST(Marks, ScaledToTheHighestWithNoneAndNoValueApart) {
   const std::vector<std::optional<double>> values = {0.0, 1.0, 7.0, 14.0, std::nullopt, 3.5};
-  EXPECT_EQ(Marks(values, false), "_.=# :");
-  EXPECT_EQ(Marks(values, true), "▁▂▅█ ▃");
+  EXPECT_EQ(report::Marks(values, false), "_.=# :");
+  EXPECT_EQ(report::Marks(values, true), "▁▂▅█ ▃");
   // All none: the lowest mark, not a division by nothing.
-  EXPECT_EQ(Marks({0.0, 0.0}, false), "__");
-  EXPECT_EQ(Marks({}, true), "");
+  EXPECT_EQ(report::Marks({0.0, 0.0}, false), "__");
+  EXPECT_EQ(report::Marks({}, true), "");
 }
 
 TEST(ReachOptions, PositionsAndHeightsAsTypedOrRefused) {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace console {
+namespace report {
 
 inline std::string Fixed(double value, int decimals) {
   char text[32];
@@ -38,4 +38,4 @@ private:
   std::ostringstream out_;
 };
 
-}  // namespace console
+}  // namespace report

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace console {
+namespace listening {
 
 // From the switch: deliveries this soon may still empty a buffer.
 inline constexpr std::int64_t kSettleMs = 50;
@@ -44,4 +44,4 @@ private:
   std::int64_t counted_ = 0;  // bytes since the switch that may be fresh
 };
 
-}  // namespace console
+}  // namespace listening

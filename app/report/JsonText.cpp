@@ -1,8 +1,8 @@
-#include "app/console/JsonText.h"
+#include "app/report/JsonText.h"
 
 #include <cstdio>
 
-namespace console {
+namespace report {
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
@@ -26,4 +26,4 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace console
+}  // namespace report

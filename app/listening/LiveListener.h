@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "app/console/CheckPort.h"
-#include "app/console/ConsoleLoop.h"
-#include "app/console/RateSearch.h"
+#include "app/listening/CheckPort.h"
+#include "app/listening/ListenLoop.h"
+#include "app/listening/RateSearch.h"
 #include "port/Clock.h"
 #include "port/ComPort.h"
 #include "port/Component.h"
 
-namespace console {
+namespace listening {
 
 // No byte at all for this long: the line is silent.
 inline constexpr std::chrono::milliseconds kSilentLineAfter{5000};
@@ -52,7 +52,7 @@ public:
   // Nothing opens yet. rates is not empty; onResult runs once, on the
   // loop's thread, and the port is closed by then; with OnHeardAfterProof
   // set, a proven rate leaves the port open, and a kGone may follow it.
-  TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult);
+  TLiveListener(TListenLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult);
   ~TLiveListener();
   TLiveListener(const TLiveListener&) = delete;
   TLiveListener& operator=(const TLiveListener&) = delete;
@@ -80,7 +80,7 @@ private:
   void Finish(TLiveResult result);
   void DeviceGone();
 
-  TConsoleLoop& loop_;
+  TListenLoop& loop_;
   TCheckPort port_;
   std::vector<int> rates_;
   TResultHandler onResult_;
@@ -95,10 +95,10 @@ private:
   bool finished_ = false;
   bool listeningOn_ = false;  // proven, and the port left open for OnHeardAfterProof
   std::int64_t startMs_ = 0;
-  TLoopTimer silence_;
+  std::unique_ptr<TListenTimer> silence_;
   // Jobs posted from the dispatcher thread find out whether this still lives:
   // they run on the loop's thread, as the destructor does.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace console
+}  // namespace listening

@@ -3,10 +3,10 @@
 // direction) and its minute lines, as text and as JSON.
 #include <string>
 
-#include "app/console/HealthReport.h"
-#include "app/console/TextReport.h"
+#include "app/report/HealthReport.h"
+#include "app/report/TextReport.h"
 
-namespace console {
+namespace report {
 
 // The report's figures as given, judged: the assessment with the reach's
 // notes among its findings, and the radio horizon.
@@ -23,4 +23,4 @@ std::string MinutesJson(const health::THealthFigures& figures);
 // or ASCII.
 std::string Marks(const std::vector<std::optional<double>>& values, bool blockCharacters);
 
-}  // namespace console
+}  // namespace report

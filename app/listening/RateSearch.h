@@ -14,12 +14,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/console/FreshBytes.h"
+#include "app/listening/FreshBytes.h"
 #include "app/sentences/SentenceReader.h"
 
-namespace console {
+namespace listening {
 
 inline constexpr std::chrono::milliseconds kGiveUpAfter{10000};
+
+// The rates a running receiver is searched at, in order: the receiver's own
+// two first.
+inline const std::vector<int> kLiveRates = {4800, 38400, 9600, 19200, 57600, 115200};
 
 enum class TSearchStep {
   kListening,  // on the same rate
@@ -54,4 +58,4 @@ private:
   std::size_t afterProof_ = 0;
 };
 
-}  // namespace console
+}  // namespace listening

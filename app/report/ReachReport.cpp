@@ -1,13 +1,13 @@
-#include "app/console/ReachReport.h"
+#include "app/report/ReachReport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "app/console/JsonText.h"
+#include "app/report/JsonText.h"
 #include "app/health/ReachNotes.h"
 
-namespace console {
+namespace report {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::string MinutesJson(const health::THealthFigures& figures) {
          Array(minutes, [](const health::TMinute& m) { return OrNull(m.farthestClassANm, 1); }) + "}";
 }
 
-}  // namespace console
+}  // namespace report

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/console/CheckPort.h"
+#include "app/listening/CheckPort.h"
 #include "app/health/Assessment.h"
 #include "app/health/HealthFigures.h"
 #include "app/health/RecordingClock.h"
 
-namespace console {
+namespace report {
 
 // How the listening stands or ended.
 enum class THealthEnd {
@@ -25,7 +25,7 @@ enum class THealthEnd {
 };
 
 struct THealthReport {
-  TCheckPort port;
+  listening::TCheckPort port;
   std::vector<int> rates;  // those the search tried, in order
   // The search: the rate proven (0: none), how long it took and with how
   // many sentences.
@@ -34,6 +34,8 @@ struct THealthReport {
   int proofSentences = 0;
   std::int64_t forMs = 0;  // --for
   THealthEnd end = THealthEnd::kListening;
+  // How the listening is ended early where the report is shown.
+  std::string endsEarly = "Ctrl+C ends early";
   std::optional<health::THealthFigures> figures;  // from the proof on
   health::TAssessment assessment;  // the reach's notes among the findings
   // The reach: the own position given (not the GPS's), and the antenna's
@@ -54,4 +56,4 @@ std::string HealthReportJson(const THealthReport& report);
 // "working", "working, with findings", ...
 const char* VerdictText(health::TVerdict verdict);
 
-}  // namespace console
+}  // namespace report

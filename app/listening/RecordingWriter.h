@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/console/PartFile.h"
+#include "app/listening/PartFile.h"
 
-namespace console {
+namespace listening {
 
 class TRecordingWriter {
 public:
@@ -24,6 +24,8 @@ public:
   void Finish();
 
   const std::string& Path() const { return file_.Path(); }
+  // Every line ended so far is there, written whole.
+  const std::string& PartPath() const { return file_.PartPath(); }
 
 private:
   void WriteLine();
@@ -36,4 +38,4 @@ private:
 // "\c:1766041200*hh\": the tag block of a time, in whole seconds.
 std::string TimeTagBlock(std::int64_t unixMs);
 
-}  // namespace console
+}  // namespace listening

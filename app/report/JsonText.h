@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace report {
 
 std::string JsonString(std::string_view text);
 
-}  // namespace console
+}  // namespace report

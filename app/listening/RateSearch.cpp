@@ -1,8 +1,8 @@
-#include "app/console/RateSearch.h"
+#include "app/listening/RateSearch.h"
 
 #include <utility>
 
-namespace console {
+namespace listening {
 
 TRateSearch::TRateSearch(std::vector<int> rates, std::int64_t startMs) : rates_(std::move(rates)), startMs_(startMs) {}
 
@@ -35,4 +35,4 @@ TSearchStep TRateSearch::Deliver(std::int64_t nowMs, const std::uint8_t* bytes, 
   return TSearchStep::kSwitch;
 }
 
-}  // namespace console
+}  // namespace listening

@@ -1,8 +1,8 @@
-#include "app/console/ReceiverSearch.h"
+#include "app/listening/ReceiverSearch.h"
 
 #include <algorithm>
 
-namespace console {
+namespace listening {
 
 std::vector<const TPortTried*> TSearchOutcome::Proven() const {
   std::vector<const TPortTried*> proven;
@@ -11,9 +11,9 @@ std::vector<const TPortTried*> TSearchOutcome::Proven() const {
   return proven;
 }
 
-TReceiverSearch::TReceiverSearch(TConsoleLoop& loop, std::vector<TCheckPort> ports, std::vector<int> rates,
+TReceiverSearch::TReceiverSearch(TListenLoop& loop, std::vector<TCheckPort> ports, std::vector<int> rates,
                                  std::optional<std::chrono::milliseconds> timeout)
-    : timeout_(timeout), timer_(loop, [this] { TimedOut(); }) {
+    : timeout_(timeout), timer_(loop.NewTimer([this] { TimedOut(); })) {
   for (std::size_t i = 0; i < ports.size(); ++i) {
     outcome_.tried.push_back({ports[i], std::nullopt, false, rates.front()});
     auto listener = std::make_unique<TLiveListener>(
@@ -39,12 +39,12 @@ void TReceiverSearch::Start() {
       ResultArrived(i, failed);
     }
   }
-  if (!ended_ && timeout_) timer_.Start(*timeout_);
+  if (!ended_ && timeout_) timer_->Start(*timeout_);
 }
 
 void TReceiverSearch::End() {
   ended_ = true;
-  timer_.Stop();
+  timer_->Stop();
   for (const auto& listener : listeners_) listener->Close();
 }
 
@@ -86,4 +86,4 @@ void TReceiverSearch::TimedOut() {
   if (OnEnded) OnEnded();
 }
 
-}  // namespace console
+}  // namespace listening

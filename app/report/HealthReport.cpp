@@ -1,14 +1,13 @@
-#include "app/console/HealthReport.h"
+#include "app/report/HealthReport.h"
 
 #include <cstdio>
 
-#include "app/console/CheckOptions.h"
-#include "app/console/JsonText.h"
-#include "app/console/ReachReport.h"
-#include "app/console/RecordingCheck.h"
-#include "app/console/TextReport.h"
+#include "app/report/JsonText.h"
+#include "app/report/ReachReport.h"
+#include "app/report/RecordingReport.h"
+#include "app/report/TextReport.h"
 
-namespace console {
+namespace report {
 
 namespace {
 
@@ -48,11 +47,11 @@ const char* EndCode(THealthEnd end) {
 // The first line: the port, and how long was listened to.
 std::string Heading(const THealthReport& report) {
   if (report.recordingTime) return RecordingHeading(report);
-  std::string text = Named(report.port) + ": ";
+  std::string text = listening::Named(report.port) + ": ";
   const std::int64_t listened = report.figures ? report.figures->listenedMs : 0;
   const std::string length = WholeSeconds(listened) + " of " + WholeSeconds(report.forMs);
   switch (report.end) {
-    case THealthEnd::kListening: return text + "listening, " + length + "; Ctrl+C ends early";
+    case THealthEnd::kListening: return text + "listening, " + length + "; " + report.endsEarly;
     case THealthEnd::kTimeUp: return text + "listened " + length;
     case THealthEnd::kStopped: return text + "listened " + length + ", stopped early";
     case THealthEnd::kDeviceGone: return text + "listened " + length + ", then the device went away";
@@ -73,7 +72,7 @@ void LineRows(TTextReport& text, const THealthReport& report) {
     return;
   }
   if (report.end == THealthEnd::kNoNmea) {
-    text.Row("rate", "none found: bytes, but no NMEA at " + RateList(report.rates) + " baud");
+    text.Row("rate", "none found: bytes, but no NMEA at " + listening::RateList(report.rates) + " baud");
     return;
   }
   text.Row("rate", std::to_string(report.baud) + " baud, found by listening in " + Seconds(report.searchMs) + " (" +
@@ -257,4 +256,4 @@ std::string HealthReportJson(const THealthReport& report) {
   return json + "]}";
 }
 
-}  // namespace console
+}  // namespace report

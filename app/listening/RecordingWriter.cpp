@@ -1,10 +1,10 @@
-#include "app/console/RecordingWriter.h"
+#include "app/listening/RecordingWriter.h"
 
 #include <cstdio>
 
 #include "app/sentences/Sentence.h"
 
-namespace console {
+namespace listening {
 
 std::string TimeTagBlock(std::int64_t unixMs) {
   const std::string body = "c:" + std::to_string(unixMs / 1000);
@@ -35,4 +35,4 @@ void TRecordingWriter::Finish() {
   file_.Finish();
 }
 
-}  // namespace console
+}  // namespace listening

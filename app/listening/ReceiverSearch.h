@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/console/CheckPort.h"
-#include "app/console/ConsoleLoop.h"
-#include "app/console/LiveListener.h"
+#include "app/listening/CheckPort.h"
+#include "app/listening/ListenLoop.h"
+#include "app/listening/LiveListener.h"
 
-namespace console {
+namespace listening {
 
 // What one port gave.
 struct TPortTried {
@@ -40,7 +40,7 @@ class TReceiverSearch {
 public:
   // Nothing opens yet. rates is not empty; timeout, if given, bounds the
   // whole search.
-  TReceiverSearch(TConsoleLoop& loop, std::vector<TCheckPort> ports, std::vector<int> rates,
+  TReceiverSearch(TListenLoop& loop, std::vector<TCheckPort> ports, std::vector<int> rates,
                   std::optional<std::chrono::milliseconds> timeout);
   ~TReceiverSearch();
   TReceiverSearch(const TReceiverSearch&) = delete;
@@ -74,8 +74,8 @@ private:
   std::vector<std::unique_ptr<TLiveListener>> listeners_;
   TSearchOutcome outcome_;
   std::optional<std::chrono::milliseconds> timeout_;
-  TLoopTimer timer_;
+  std::unique_ptr<TListenTimer> timer_;
   bool ended_ = false;
 };
 
-}  // namespace console
+}  // namespace listening

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-namespace console {
+namespace listening {
 
 class TPartFile {
 public:
@@ -24,6 +24,8 @@ public:
   void Finish();
 
   const std::string& Path() const { return path_; }
+  // Where it is written until Finish.
+  const std::string& PartPath() const { return partPath_; }
 
 private:
   [[noreturn]] void Failed(const std::string& what) const;
@@ -34,4 +36,4 @@ private:
   bool finished_ = false;
 };
 
-}  // namespace console
+}  // namespace listening

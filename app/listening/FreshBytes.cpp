@@ -1,6 +1,6 @@
-#include "app/console/FreshBytes.h"
+#include "app/listening/FreshBytes.h"
 
-namespace console {
+namespace listening {
 
 namespace {
 
@@ -28,4 +28,4 @@ bool TFreshBytes::Deliver(std::int64_t nowMs, std::size_t count) {
   return since >= kSettleMs;
 }
 
-}  // namespace console
+}  // namespace listening

@@ -1,11 +1,11 @@
-#include "app/console/PartFile.h"
+#include "app/listening/PartFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-namespace console {
+namespace listening {
 
 TPartFile::TPartFile(std::string path)
     : path_(std::move(path)), partPath_(path_ + ".part"), out_(partPath_, std::ios::binary | std::ios::trunc) {
@@ -36,4 +36,4 @@ void TPartFile::Failed(const std::string& what) const {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-}  // namespace console
+}  // namespace listening

@@ -1,6 +1,6 @@
-#include "app/console/CheckPortComponent.h"
+#include "app/listening/CheckPortComponent.h"
 
-namespace console {
+namespace listening {
 
 port::TComPort* AddCheckPortComponent(port::TComponent& owner, const TCheckPort& port, int baud) {
   auto* comPort = new port::TComPort(&owner);
@@ -12,4 +12,4 @@ port::TComPort* AddCheckPortComponent(port::TComponent& owner, const TCheckPort&
   return comPort;
 }
 
-}  // namespace console
+}  // namespace listening

@@ -1,16 +1,16 @@
-#include "app/console/LiveListener.h"
+#include "app/listening/LiveListener.h"
 
-#include "app/console/CheckPortComponent.h"
+#include "app/listening/CheckPortComponent.h"
 #include "port/ComDispatcher.h"
 
-namespace console {
+namespace listening {
 
-TLiveListener::TLiveListener(TConsoleLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult)
+TLiveListener::TLiveListener(TListenLoop& loop, TCheckPort port, std::vector<int> rates, TResultHandler onResult)
     : loop_(loop),
       port_(std::move(port)),
       rates_(std::move(rates)),
       onResult_(std::move(onResult)),
-      silence_(loop, [this] { Finish(Outcome(TLiveResult::kSilent)); }) {
+      silence_(loop.NewTimer([this] { Finish(Outcome(TLiveResult::kSilent)); })) {
   components_ = std::make_unique<port::TComponent>(nullptr);
   comPort_ = AddCheckPortComponent(*components_, port_, rates_.front());
   comPort_->OnDeviceGone = [this](port::TComponent*) { DeviceGone(); };
@@ -37,7 +37,7 @@ void TLiveListener::Open() {
 }
 
 void TLiveListener::Close() {
-  silence_.Stop();
+  silence_->Stop();
   listeningOn_ = false;
   if (comPort_->Open()) comPort_->SetOpen(false);
 }
@@ -48,7 +48,7 @@ void TLiveListener::OpenAtSearchRate() {
   comPort_->SetBaud(Baud());
   comPort_->SetOpen(true);
   search_->Switched(clock_.NowMs());
-  silence_.Start(kSilentLineAfter);
+  silence_->Start(kSilentLineAfter);
 
   port::TComDispatcher* dispatcher = comPort_->Dispatcher();
   const std::weak_ptr<bool> alive = alive_;
@@ -75,7 +75,7 @@ void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std:
   }
   if (finished_) return;
   heardBytes_ = true;
-  silence_.Start(kSilentLineAfter);
+  silence_->Start(kSilentLineAfter);
   switch (search_->Deliver(atMs, bytes.data(), bytes.size())) {
     case TSearchStep::kListening:
       return;
@@ -127,7 +127,7 @@ void TLiveListener::Finish(TLiveResult result) {
   if (finished_) return;
   finished_ = true;
   if (result.kind == TLiveResult::kProven && OnHeardAfterProof) {
-    silence_.Stop();
+    silence_->Stop();
     listeningOn_ = true;
   } else {
     Close();
@@ -136,4 +136,4 @@ void TLiveListener::Finish(TLiveResult result) {
   onResult_(*this, result);
 }
 
-}  // namespace console
+}  // namespace listening
