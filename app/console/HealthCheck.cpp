@@ -134,6 +134,7 @@ void THealthCheck::Heard(std::int64_t atMs, const std::vector<std::uint8_t>& byt
   if (!recording_ || recordingFailure_) return;
   try {
     recording_->Write(bytes, listenStartUnixMs_ + lastFedMs_);
+    recording_->Flush();
   } catch (const std::runtime_error& e) {
     recordingFailure_ = e.what();
     ListeningEnds(report::THealthEnd::kStopped);

@@ -259,6 +259,18 @@ struct THealthSession::TImpl {
     }
   }
 
+  // Handed to the system once a second, not with every delivery: a full
+  // line delivers hundreds of times a second.
+  void FlushRecording() {
+    if (!recording) return;
+    try {
+      recording->Flush();
+    } catch (const std::runtime_error& e) {
+      recordingFailure = e.what();
+      recording.reset();
+    }
+  }
+
   std::int64_t ListenedMs() const { return std::max(lastFedMs, port::SteadyClock().NowMs() - listenStartMs); }
 
   void Judge() {
@@ -267,6 +279,7 @@ struct THealthSession::TImpl {
 
   void Refresh() {
     if (phase != TPhase::kListening || !counter) return;
+    FlushRecording();
     Judge();
     refresh->Start(kRefreshInterval);
     Changed();
@@ -279,6 +292,7 @@ struct THealthSession::TImpl {
     report.end = end;
     Judge();
     listener->Close();
+    FlushRecording();
     phase = TPhase::kEnded;
     GiveBack();
     Changed();
@@ -420,6 +434,7 @@ void THealthSession::Save(const std::string& base) const {
   WriteWhole(base + ".json", report::HealthReportJson(r) + "\n");
   WriteWhole(base + ".svg",
              pictures::SvgDocument(pictures::HealthPictures(*r.figures, r.horizonNm)));
+  impl_->FlushRecording();
   if (!impl_->recording)
     throw std::runtime_error("the report and pictures are saved, but what was heard was not kept: " +
                              impl_->recordingFailure.value_or("no recording"));

@@ -19,7 +19,6 @@ void TRecordingWriter::Write(const std::vector<std::uint8_t>& bytes, std::int64_
     line_ += static_cast<char>(byte);
     if (byte == '\n') WriteLine();
   }
-  file_.Flush();
 }
 
 void TRecordingWriter::WriteLine() {

@@ -17,8 +17,11 @@ public:
   explicit TRecordingWriter(std::string path) : file_(std::move(path)) {}
 
   // bytes as they came at unixMs; throws std::runtime_error on a failed
-  // write.
+  // write. Kept in the stream's buffer until Flush, unless it is full.
   void Write(const std::vector<std::uint8_t>& bytes, std::int64_t unixMs);
+  // Every line ended so far handed to the system; throws
+  // std::runtime_error on a failed write.
+  void Flush() { file_.Flush(); }
   // The line begun and not ended written as it is, then FILE.part renamed
   // to FILE; throws std::runtime_error.
   void Finish();

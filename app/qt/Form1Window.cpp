@@ -15,6 +15,7 @@
 #include "app/Unit1.h"
 #include "app/platform/ExceptionBox.h"
 #include "app/qt/EnterIgnored.h"
+#include "app/qt/HealthWindow.h"
 #include "app/qt/JpegDecoder.h"
 #include "ui_Unit1.h"
 
@@ -37,6 +38,7 @@ TForm1Window::TForm1Window(TForm1& form) : form_(form), ui_(std::make_unique<Ui:
   Panel2 = ui_->Panel2;
   Image2 = ui_->Image2;
   Panel1 = ui_->Panel1;
+  HealthButton = ui_->HealthButton;
 
   setWindowIcon(QIcon(":/assets/icon.png"));
   Label4->adjustSize();
@@ -44,6 +46,7 @@ TForm1Window::TForm1Window(TForm1& form) : form_(form), ui_(std::make_unique<Ui:
   BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   LoadLogo();
   connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+  connect(HealthButton, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { OpenHealth(); }); });
   WatchSelector();
 }
 
@@ -58,6 +61,10 @@ void TForm1Window::LoadLogo() {
     ShowException(this, std::current_exception());
   }
 }
+
+// On the port chosen here, which the window lends while the health window
+// listens there; with none, on every port.
+void TForm1Window::OpenHealth() { OpenHealthWindow(form_.ChosenPort(), form_.PortLender()); }
 
 void TForm1Window::WatchSelector() {
   IgnoreEnter(ComboBox1);

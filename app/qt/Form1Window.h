@@ -36,10 +36,13 @@ public:
   QFrame* Panel2;
   QLabel* Image2;
   QLabel* Panel1;
+  // Opens the receiver health window.
+  QPushButton* HealthButton;
 
 private:
   void LoadLogo();
   void WatchSelector();
+  void OpenHealth();
   void SelectorChanged();
   void CentreOnScreen();
   void CentreOnceFramed();

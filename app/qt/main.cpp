@@ -1,7 +1,9 @@
 // Program start: the application object, our platform layer, the main
-// window, the event loop, and an orderly end.
+// window (or, with --health, the receiver health window alone), the event
+// loop, and an orderly end.
 #include <QApplication>
 
+#include "app/qt/HealthWindow.h"
 #include "app/qt/PlatformWiring.h"
 #include "app/Unit1.h"
 #include "app/qt/QuitSignals.h"
@@ -19,7 +21,12 @@ int main(int argc, char** argv) {
     QCoreApplication::exit(0);
   });
 
-  new TForm1;  // sets Form1
+  // What the desktop menu's "Doze-Dodur receiver health" runs: every port
+  // searched, the program ends as the window closes.
+  if (QApplication::arguments().contains("--health"))
+    platform::OpenHealthWindow(std::nullopt, {});
+  else
+    new TForm1;  // sets Form1
   if (!signalled) QApplication::exec();
   // The port is released with the window's components.
   delete Form1;

@@ -1,19 +1,25 @@
 // Renders the main window and each of its boxes to PNG files, on Qt's
-// offscreen platform, for a look at them: render-screens OUTPUT_DIR.
+// offscreen platform, for a look at them; given a receiver's device, the
+// health window too, after listening to it for SECONDS:
+// render-screens OUTPUT_DIR [DEVICE SECONDS].
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
 #include "app/qt/PlatformWiring.h"
 #include "app/Unit1.h"
 #include "app/qt/Form1Window.h"
+#include "app/qt/HealthWindow.h"
 #include "tests/app/GuiScript.h"
 #include "tests/support/Pty.h"
 
@@ -40,11 +46,28 @@ void SaveBox(const char* name) {
   CloseTopBox();
 }
 
+// The health window found the receiver on COM7, the only port, and heard
+// it for seconds.
+void SaveHealthWindow(const std::string& device, int seconds) {
+  testsupport::TScopedPortMap map(testsupport::PortMapText({{7, device}}));
+  platform::THealthWindow* window = OnGui([] { return platform::OpenHealthWindow(std::nullopt, {}); });
+  const auto heard = [window] { return window->findChild<QPlainTextEdit*>()->toPlainText().contains("Verdict"); };
+  if (!WaitUntil(heard, std::chrono::minutes(1))) {
+    std::fprintf(stderr, "render-screens: the health window heard no receiver on %s\n", device.c_str());
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  OnGui([window] {
+    Save(window, "health-window");
+    window->close();
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT_DIR [DEVICE SECONDS]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -88,6 +111,7 @@ int main(int argc, char** argv) {
     }
     OnGuiLater([] { throw std::runtime_error("An example failure, as the error box shows it."); });
     SaveBox("error");
+    if (argc == 4) SaveHealthWindow(argv[2], std::atoi(argv[3]));
   });
   delete Form1;
   SetHandOver(nullptr);

@@ -55,7 +55,7 @@ TEST_F(Window, StartsWithTheInstructionsThenListsAndOpensTheFirstPort) {
   });
 }
 
-TEST_F(Window, TabMovesBetweenTheSelectorAndExitOnly) {
+TEST_F(Window, TabMovesBetweenTheSelectorExitAndTheHealthButtonOnly) {
   RunScript([&] {
     StartWindow();
     OnGui([] {
@@ -66,6 +66,8 @@ TEST_F(Window, TabMovesBetweenTheSelectorAndExitOnly) {
       QTest::keyClick(start, Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), Win()->BitBtn3);
       QTest::keyClick(Win()->BitBtn3, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), Win()->HealthButton);
+      QTest::keyClick(Win()->HealthButton, Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), start);
     });
   });
@@ -79,12 +81,14 @@ TEST_F(Window, ControlsStandWhereTheFormPutsThem) {
           {Win()->GroupBox1, {16, 8, 121, 57}},  {Win()->ComboBox1, {16, 20, 89, 21}},
           {Win()->BitBtn3, {152, 40, 97, 33}},   {Win()->Panel2, {16, 160, 233, 73}},
           {Win()->Image2, {8, 16, 217, 49}},     {Win()->Panel1, {16, 88, 225, 57}},
+          {Win()->HealthButton, {16, 241, 233, 25}},
       };
       for (const auto& [widget, rect] : rows) EXPECT_EQ(widget->geometry(), rect) << widget->objectName().toStdString();
       EXPECT_EQ(Win()->ComboBox1->parentWidget(), Win()->GroupBox1);
       EXPECT_EQ(Win()->Image2->parentWidget(), Win()->Panel2);
       EXPECT_EQ(Win()->GroupBox1->title(), "COM-Port (Computer)");
       EXPECT_EQ(Win()->BitBtn3->text(), "Exit");
+      EXPECT_EQ(Win()->HealthButton->text(), "Receiver health…");
       EXPECT_FALSE(Win()->BitBtn3->isDefault());
       ASSERT_FALSE(Win()->Image2->pixmap().isNull());
       EXPECT_EQ(Win()->Image2->pixmap().size(), QSize(628, 138));

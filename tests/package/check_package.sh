@@ -45,6 +45,7 @@ expect_files "$check_deb" "
 ./usr/share/man/man1/dozedodur-check.1.gz"
 expect_files "$window_deb" "
 ./usr/bin/Tarnel_DozeDodur
+./usr/share/applications/doze-dodur-health.desktop
 ./usr/share/applications/doze-dodur.desktop
 ./usr/share/doc/doze-dodur/README.md
 ./usr/share/doc/doze-dodur/changelog.gz
@@ -79,7 +80,9 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/doze-dodur-package.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$check_deb" "$root"
 dpkg-deb -x "$window_deb" "$root"
-desktop-file-validate "$root/usr/share/applications/doze-dodur.desktop" || fail "desktop-file-validate"
+for entry in doze-dodur.desktop doze-dodur-health.desktop; do
+  desktop-file-validate "$root/usr/share/applications/$entry" || fail "desktop-file-validate $entry"
+done
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"

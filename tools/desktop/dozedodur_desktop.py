@@ -71,14 +71,67 @@ def find_application(pid, timeout=30):
     return wait_for(f"process {pid} in the accessibility tree", look, timeout)
 
 
-def main_window(app, timeout=30):
+def window_titled(app, title, timeout=30):
+    """The program's showing top-level window with this title."""
+
     def look():
         for w in _children(app):
-            if _safe(lambda w=w: w.name) == MAIN_WINDOW_TITLE and is_showing(w):
+            if _safe(lambda w=w: w.name) == title and is_showing(w):
                 return w
         return None
 
-    return wait_for(f'the main window "{MAIN_WINDOW_TITLE}"', look, timeout)
+    return wait_for(f'the window "{title}"', look, timeout)
+
+
+def window_titles(app):
+    """The titles of the program's showing top-level windows."""
+    return [_safe(lambda w=w: w.name, "") for w in _children(app) if is_showing(w)]
+
+
+def main_window(app, timeout=30):
+    return window_titled(app, MAIN_WINDOW_TITLE, timeout)
+
+
+def named(acc, role, name, timeout=10):
+    """The showing descendant of acc with this accessible name and role (any
+    role for None)."""
+
+    def look():
+        for d in _descendants(acc):
+            if (role is None or _safe(d.getRole) == role) and _safe(lambda d=d: d.name) == name and is_showing(d):
+                return d
+        return None
+
+    return wait_for(f'a showing {_safe(lambda: role.value_nick, role)} named "{name}"', look, timeout)
+
+
+def text_of(acc):
+    """All the text a text control holds, as a screen reader reads it."""
+    return _safe(lambda: (lambda t: t.getText(0, t.characterCount))(acc.queryText()), "")
+
+
+def labels(acc):
+    """The texts of the showing labels under acc."""
+    return [_safe(lambda d=d: d.name, "") for d in _descendants(acc)
+            if _safe(d.getRole) == pyatspi.ROLE_LABEL and is_showing(d)]
+
+
+def screen_box(acc):
+    """(x, y, width, height) of acc on the screen."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def screenshot(box):
+    """The screen's pixels in box (x, y, width, height): rows of (r, g, b)."""
+    x, y, width, height = box
+    ppm = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True, timeout=30).stdout
+    fields = ppm.split(maxsplit=4)
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise Failure(f"the screenshot is no 8-bit PPM: {ppm[:20]!r}")
+    w, h, data = int(fields[1]), int(fields[2]), fields[4]
+    return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3]) for col in range(w)] for row in range(h)]
 
 
 class Box:
@@ -87,9 +140,7 @@ class Box:
     def __init__(self, acc):
         self.acc = acc
         self.title = _safe(lambda: acc.name, "")
-        labels = [_safe(lambda d=d: d.name, "") for d in _descendants(acc)
-                  if _safe(d.getRole) == pyatspi.ROLE_LABEL]
-        self.text = next((t for t in labels if t), "")
+        self.text = next((t for t in labels(acc) if t), "")
 
     def press_ok(self, timeout=10):
         """Presses "OK" as a pointer would and waits until the box has gone."""
@@ -130,17 +181,16 @@ def wait_for_box(app, timeout, text=None):
 
 
 def press_button_named(app, name, timeout=10):
-    def look():
-        for d in _descendants(app):
-            if _safe(d.getRole) == pyatspi.ROLE_PUSH_BUTTON and _safe(lambda d=d: d.name) == name and is_showing(d):
-                return d
-        return None
-
-    press_button(wait_for(f'a "{name}" button', look, timeout))
+    press_button(named(app, pyatspi.ROLE_PUSH_BUTTON, name, timeout))
 
 
 def press_enter_in_window(title, timeout=10):
     """Focuses the X window with this title and presses Enter in it."""
+    press_key_in_window(title, "Return", timeout)
+
+
+def press_key_in_window(title, key, timeout=10):
+    """Focuses the X window with this title and presses key (xdotool's name)."""
     try:
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
                                capture_output=True, text=True, timeout=timeout)
@@ -152,7 +202,7 @@ def press_enter_in_window(title, timeout=10):
     # Focus first and press without --window: a synthetic key sent to a
     # window can leave the key stuck down in Xvfb.
     subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=True, timeout=timeout)
-    subprocess.run(["xdotool", "key", "Return"], check=True, timeout=timeout)
+    subprocess.run(["xdotool", "key", key], check=True, timeout=timeout)
 
 
 def holds_open(pid, path):
