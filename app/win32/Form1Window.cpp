@@ -14,6 +14,7 @@
 #include "app/Unit1.h"
 #include "app/platform/ExceptionBox.h"
 #include "app/platform/ScreenCursor.h"
+#include "app/win32/HealthWindow.h"
 #include "app/win32/LogoPicture.h"
 #include "app/win32/MainWindowHandle.h"
 #include "app/win32/WindowDpi.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kComboBox1Id = 101;
 constexpr int kBitBtn3Id = 102;
+constexpr int kHealthButtonId = 103;
 // The selector changed; the change event follows once the text is final.
 constexpr UINT kSelectorChangedMessage = WM_APP + 2;
 
@@ -33,7 +35,7 @@ struct TPlace {
 };
 // At 96 pixels per inch, in the window's client area (the combo box's place
 // is the group box's plus its own).
-constexpr TPlace kWindowSize{0, 0, 272, 279};
+constexpr TPlace kWindowSize{0, 0, 272, 279 + 33};
 constexpr TPlace kLabel4{152, 8, 83, 13};
 constexpr TPlace kLabel5{160, 24, 71, 13};
 constexpr TPlace kGroupBox1{16, 8, 121, 57};
@@ -42,6 +44,8 @@ constexpr TPlace kBitBtn3{152, 40, 97, 33};
 constexpr TPlace kPanel2{16, 160, 233, 73};
 constexpr TPlace kImage2{16 + 8, 160 + 16, 217, 49};
 constexpr TPlace kPanel1{16, 88, 225, 57};
+// The one control added below the form's own: the health window's button.
+constexpr TPlace kHealthButton{16, 241, 233, 25};
 // Room for the selector's drop-down list.
 constexpr int kComboListHeight = 200;
 
@@ -69,6 +73,7 @@ private:
   TForm1& form_;
   HWND window_ = nullptr;
   HWND label4_ = nullptr, label5_ = nullptr, groupBox1_ = nullptr, comboBox1_ = nullptr, bitBtn3_ = nullptr;
+  HWND healthButton_ = nullptr;
   HFONT font_ = nullptr, boldFont_ = nullptr;
   HBITMAP logo_ = nullptr;
   UINT dpi_ = 96;
@@ -135,6 +140,9 @@ void TForm1Window::CreateControls() {
   // The close glyph beside the caption: the system's own, which it keeps.
   const auto glyph = LoadImageA(nullptr, IDI_HAND, IMAGE_ICON, 16, 16, LR_SHARED);
   if (glyph != nullptr) SendMessageA(bitBtn3_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph));
+  healthButton_ = CreateWindowExW(0, L"BUTTON", L"Receiver health\u2026", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP,
+                                  0, 0, 0, 0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kHealthButtonId)),
+                                  instance, nullptr);
 }
 
 RECT TForm1Window::Scaled(const TPlace& p) const {
@@ -174,6 +182,7 @@ void TForm1Window::Layout(UINT dpi) {
   place(groupBox1_, kGroupBox1);
   place(comboBox1_, kComboBox1, MulDiv(kComboListHeight, static_cast<int>(dpi_), 96));
   place(bitBtn3_, kBitBtn3);
+  place(healthButton_, kHealthButton);
   InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -272,6 +281,11 @@ LRESULT TForm1Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kBitBtn3Id && HIWORD(wParam) == BN_CLICKED) {
         PostMessageA(window_, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      if (LOWORD(wParam) == kHealthButtonId && HIWORD(wParam) == BN_CLICKED) {
+        // The main window's port, lent while the health window wants it.
+        platform::RunGuarded(this, [this] { OpenHealthWindow(form_.ChosenPort(), form_.PortLender(), nullptr); });
         return 0;
       }
       if (LOWORD(wParam) == kComboBox1Id && HIWORD(wParam) == CBN_SELCHANGE) {

@@ -3,37 +3,14 @@
 #include <wincodec.h>
 
 #include <stdexcept>
-#include <string>
+
+#include "app/win32/ComRef.h"
 
 namespace win32 {
 
 namespace {
 
-// Holds one reference of a system object.
-template <typename T>
-class TRef {
-public:
-  TRef() = default;
-  ~TRef() {
-    if (p_ != nullptr) p_->Release();
-  }
-  TRef(const TRef&) = delete;
-  TRef& operator=(const TRef&) = delete;
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
-
-private:
-  T* p_ = nullptr;
-};
-
-void Check(HRESULT result, const char* step) {
-  if (FAILED(result)) {
-    char code[16];
-    wsprintfA(code, "%08lX", static_cast<unsigned long>(result));
-    throw std::runtime_error(std::string("the logo picture: ") + step + " failed (0x" + code + ")");
-  }
-}
+void Check(HRESULT result, const char* step) { CheckCom(result, "the logo picture", step); }
 
 }  // namespace
 
@@ -44,19 +21,19 @@ HBITMAP DecodeJpegResource(int id) {
   auto* bytes = loaded != nullptr ? static_cast<BYTE*>(LockResource(loaded)) : nullptr;
   if (bytes == nullptr) throw std::runtime_error("the logo picture is missing from the program file");
 
-  TRef<IWICImagingFactory> factory;
+  TComRef<IWICImagingFactory> factory;
   Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                          reinterpret_cast<void**>(factory.Out())),
         "starting the imaging component");
-  TRef<IWICStream> stream;
+  TComRef<IWICStream> stream;
   Check(factory->CreateStream(stream.Out()), "creating a stream");
   Check(stream->InitializeFromMemory(bytes, SizeofResource(module, resource)), "reading the resource");
-  TRef<IWICBitmapDecoder> decoder;
+  TComRef<IWICBitmapDecoder> decoder;
   Check(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnLoad, decoder.Out()),
         "decoding");
-  TRef<IWICBitmapFrameDecode> frame;
+  TComRef<IWICBitmapFrameDecode> frame;
   Check(decoder->GetFrame(0, frame.Out()), "reading the picture");
-  TRef<IWICFormatConverter> converter;
+  TComRef<IWICFormatConverter> converter;
   Check(factory->CreateFormatConverter(converter.Out()), "creating a converter");
   Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                               WICBitmapPaletteTypeCustom),

@@ -3,7 +3,7 @@
 # Wine in a prefix of their own, made afresh for the check:
 #  - the MSI installs with msiexec /i /qn: both programs and README.txt
 #    under Program Files\Doze-Dodur, the Start-menu shortcuts to the window and
-#    to the receiver health report (dozedodur-check --health), the
+#    to its receiver health window (Tarnel_DozeDodur.exe --health), the
 #    uninstall entry with the version and its command, PATH left alone;
 #  - the installed dozedodur-check.exe tells its version and gives a
 #    4800-baud verdict on the receiver simulator;
@@ -12,8 +12,8 @@
 #    as before the installation;
 #  - the zip holds both programs and a README.txt, the same bytes as the
 #    MSI's, README.txt with CRLF line ends that lists every exit code --help
-#    lists, and the receiver health report's .cmd, which starts the check
-#    beside it.
+#    lists, and the receiver health window's .cmd, which starts the window
+#    program beside it with --health.
 # Usage: check_windows_package.sh PACKAGE.msi PACKAGE.zip SIMULATOR IDLE_EXE
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +46,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== the zip: both programs as in the MSI, README.txt and the receiver health report's .cmd"
+echo "== the zip: both programs as in the MSI, README.txt and the receiver health window's .cmd"
 msiextract -C "$work/msi" "$msi" >/dev/null
 /usr/bin/python3 - "$zip" "$work/msi" "$work/unzipped" "$health_cmd" <<'PY' || fail "the zip"
 import os, sys, zipfile
@@ -64,11 +64,11 @@ with zipfile.ZipFile(archive) as z:
     z.extractall(unzipped)
 PY
 readme="$work/unzipped/README.txt"
-# Its own console window, so that the check waits for Enter; the check found
-# beside the .cmd wherever the zip was unpacked.
+# The window program found beside the .cmd wherever the zip was unpacked,
+# the .cmd's console closed at once.
 tr -d '\r' <"$work/unzipped/$health_cmd" |
-  grep -qxF 'start "Doze-Dodur receiver health" "%~dp0dozedodur-check.exe" --health' ||
-  fail "$health_cmd does not start the check beside it with --health in a window of its own: $(cat "$work/unzipped/$health_cmd")"
+  grep -qxF 'start "Doze-Dodur receiver health" "%~dp0Tarnel_DozeDodur.exe" --health' ||
+  fail "$health_cmd does not start the window program beside it with --health: $(cat "$work/unzipped/$health_cmd")"
 for words in Tarnel_DozeDodur.exe dozedodur-check.exe "Device Manager" "Ports (COM & LPT)" "cd /d" \
   "Doze-Dodur receiver health" "$health_cmd" "Press Enter" "--health"; do
   grep -qF -e "$words" "$readme" || fail "README.txt does not say \"$words\""
@@ -131,7 +131,7 @@ expect_shortcut() {  # file, expected
 }
 expect_shortcut "$shortcut" 'C:\Program Files\Doze-Dodur\Tarnel_DozeDodur.exe
 C:\Program Files\Doze-Dodur\'
-expect_shortcut "$health_shortcut" 'C:\Program Files\Doze-Dodur\dozedodur-check.exe
+expect_shortcut "$health_shortcut" 'C:\Program Files\Doze-Dodur\Tarnel_DozeDodur.exe
 C:\Program Files\Doze-Dodur\
 --health'
 installed=$(entries)
@@ -152,7 +152,11 @@ start_simulator "$simulator" "$work"
 expect_verdict "$work" "the installed dozedodur-check.exe" 4800 "$wine_test" exec "$work" "$check" --port COM1 --timeout 60
 "$here/../win32/com-port.sh" unmap "$work" 1
 
-echo "== the zip's .cmd starts the check beside it, wherever the zip was unpacked"
+echo "== the zip's .cmd starts the program beside it, wherever the zip was unpacked"
+# The window needs a display, which this check has not: the console check
+# stands in under the window program's name, so that the run shows that
+# the .cmd finds the program beside it.
+cp "$work/unzipped/dozedodur-check.exe" "$work/unzipped/Tarnel_DozeDodur.exe"
 wine_exec cmd /c "$(winpath "$work/unzipped/$health_cmd")" || fail "$health_cmd ended with code $?"
 
 echo "== a higher version replaces it"

@@ -1,5 +1,5 @@
 #pragma once
-// The console check as the Win32 tests start and stop it.
+// The programs as the Win32 tests start and stop them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,13 +8,16 @@
 
 namespace testsupport {
 
-// The program's path as Windows names it: the build tree is on drive Z:.
-inline std::string CheckProgram() {
-  std::string path = "Z:" DD_CHECK_EXE;
-  for (char& c : path)
+// A path of this machine as Windows names it: its root is drive Z:.
+inline std::string WindowsPath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows)
     if (c == '/') c = '\\';
-  return path;
+  return windows;
 }
+
+// The console check's path as Windows names it.
+inline std::string CheckProgram() { return WindowsPath(DD_CHECK_EXE); }
 
 // A console control event, delivered as the system delivers it: on a thread
 // that kernel32's CtrlRoutine starts in the process.

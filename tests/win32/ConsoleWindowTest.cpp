@@ -1,5 +1,5 @@
-// The console check in a console window of its own, as the Start menu and
-// Explorer start it: its report stays on screen until Enter is pressed, the
+// The console check in a console window of its own, as Explorer starts
+// it: its report stays on screen until Enter is pressed, the
 // health report of an installation on the receiver simulator included.
 // Started from a Command Prompt, with its input from a pipe, or with its
 // console closing, it ends at once. Needs a display: under Wine a new
@@ -222,9 +222,9 @@ TEST(ConsoleWindow, AClosingConsoleIsNotAskedForEnter) {
   EXPECT_EQ(check.run.Screen().find(kPressEnter), std::string::npos) << check.run.Screen();
 }
 
-// The receiver health report as the Start menu's "Doze-Dodur receiver
-// health" gives it: drawn in the check's own console window, where it stays
-// until Enter; the exit code tells the verdict.
+// The receiver health report as a double-click gives it: drawn in the
+// check's own console window, where it stays until Enter; the exit code
+// tells the verdict.
 TEST(ConsoleWindow, TheHealthReportOfAnInstallationStaysUntilEnter) {
   testsupport::TSimulatedReceiver receiver("--running 38400 --traffic --fault no-gps-fix");
   testsupport::TScopedPortMap map("COM1=" + receiver.Path());
@@ -250,10 +250,10 @@ TEST(ConsoleWindow, TheHealthReportOfAnInstallationStaysUntilEnter) {
   EXPECT_EQ(*code, 10u) << screen;
 }
 
-// The Start menu's command itself, without --port, on a PC with two COM
-// ports (a Bluetooth serial port is enough): the check finds the receiver's
-// port and reports on it, not a list of ports and exit code 2.
-TEST(ConsoleWindow, TheStartMenuCommandFindsTheReceiverAmongTwoPorts) {
+// --health without --port, on a PC with two COM ports (a Bluetooth serial
+// port is enough): the check finds the receiver's port and reports on it,
+// not a list of ports and exit code 2.
+TEST(ConsoleWindow, TheHealthCheckWithoutAPortFindsTheReceiverAmongTwoPorts) {
   testsupport::TPty silent;
   testsupport::TSimulatedReceiver receiver("--running 38400 --traffic --fault no-gps-fix");
   testsupport::TScopedPortMap map("COM1=" + silent.SlavePath() + ",COM2=" + receiver.Path());

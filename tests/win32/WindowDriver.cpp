@@ -13,6 +13,11 @@
 //   type TEXT                    replaces the selector's text by typing TEXT,
 //                                where {LEFT} moves the caret one back
 //   exit                         presses Exit
+//   health                       presses "Receiver health…"
+//   health-state TEXT [SECONDS]  waits until the health window's state line
+//                                holds TEXT; prints it
+//   health-close [SECONDS]       closes the health window with Esc, waits
+//                                until it is gone
 #include <windows.h>
 
 #include <chrono>
@@ -22,10 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/win32/HealthWindowIds.h"
+
 namespace {
 
 constexpr int kComboBox1Id = 101;
 constexpr int kBitBtn3Id = 102;
+constexpr int kHealthButtonId = 103;
 constexpr int kBoxTextId = 65535;
 
 [[noreturn]] void Fail(const std::string& why) {
@@ -172,6 +180,28 @@ int main(int argc, char** argv) {
     }
   } else if (action == "exit") {
     PostMessageA(GetDlgItem(Main(), kBitBtn3Id), BM_CLICK, 0, 0);
+  } else if (action == "health") {
+    PostMessageA(GetDlgItem(Main(), kHealthButtonId), BM_CLICK, 0, 0);
+  } else if (action == "health-state") {
+    namespace ids = win32::health_ids;
+    std::string state;
+    const HWND health = WaitFor(
+        [&] {
+          const HWND window = FindWindowW(ids::kClass, ids::kTitle);
+          if (window == nullptr || GetDlgItem(window, ids::kState) == nullptr) return HWND{};
+          state = TextOf(GetDlgItem(window, ids::kState));
+          return state.find(argument) != std::string::npos ? window : HWND{};
+        },
+        Seconds(argc, argv, 3, 30));
+    if (health == nullptr) Fail("the health window's state is \"" + state + "\", not \"" + argument + "\"");
+    std::printf("%s\n", state.c_str());
+  } else if (action == "health-close") {
+    namespace ids = win32::health_ids;
+    const HWND health = FindWindowW(ids::kClass, ids::kTitle);
+    if (health == nullptr) Fail("no health window");
+    PostMessageW(GetDlgItem(health, ids::kReport), WM_KEYDOWN, VK_ESCAPE, 1);
+    if (WaitFor([&] { return IsWindow(health) ? nullptr : health; }, Seconds(argc, argv, 2, 30)) == nullptr)
+      Fail("the health window did not close");
   } else {
     Fail("unknown action " + action);
   }

@@ -228,4 +228,16 @@ case $verdict in
 "COM1 ("*"COM1): NMEA at 38400 baud ("*) ;;
 *) fail "dozedodur-check --live says \"$verdict\"" ;;
 esac
+echo "== \"Receiver health…\": the main window lends its COM1 to the health window and takes it back"
+start_program
+drive press Informationen
+drive no-box Warnung 1
+drive health
+drive health-state "on COM1: listening" 60 >/dev/null
+drive no-box Warnung 1
+drive health-close
+echo 3 >&3
+expect_box Informationen "Baud-Rate = 38.400 bd"
+drive no-box Warnung 1
+end_program
 echo "window-e2e: passed"
