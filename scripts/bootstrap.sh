@@ -36,6 +36,9 @@ TEST_PACKAGES="
   mmdebstrap arch-test
   librsvg2-bin
 "
+# The compiler cache the test command's builds share with the machine's
+# other clones (scripts/compiler-cache.sh).
+TEST_PACKAGES="$TEST_PACKAGES ccache"
 # Cross-building for the Raspberry Pi: Debian's cross compilers, the
 # target's libraries installed beside ours, and qemu-user for its tests.
 FOREIGN_ARCHITECTURES="arm64 armhf"

@@ -19,7 +19,8 @@
 # than the steps in the foreground. Each background step writes to
 # build/logs/; its log is printed when it fails, and none outlives
 # this script. At the end, also when a step fails, one line a step says how
-# long it took.
+# long it took. The presets compile through the machine's compiler cache
+# (scripts/compiler-cache.sh).
 set -eu
 cd "$(dirname "$0")/.."
 mkdir -p build/logs
@@ -86,7 +87,7 @@ finish() {  # PID NAME
 }
 # A build made in the background while the tests of the one before run.
 build_behind() {  # PRESET
-  cmake --preset "$1" >/dev/null
+  configure_preset "$1" >/dev/null
   background "$1: build" cmake --build --preset "$1"
   eval "build_of_$1=\$!"
 }
@@ -110,6 +111,7 @@ pi_package() {  # ARCH
 began bootstrap
 ./scripts/bootstrap.sh test
 ended bootstrap
+. scripts/compiler-cache.sh
 
 # The network is most of the systems' time: they are made while the builds
 # run. Debian 13's packages, CPU-bound, are built as soon as their build
@@ -122,7 +124,7 @@ background "minimal systems, guests' kernels" sh -ec './scripts/guest-files.sh
 minimal_systems=$!
 
 began "default: build"
-cmake --preset default >/dev/null
+configure_preset default >/dev/null
 cmake --build --preset default
 ended "default: build"
 build_behind asan
