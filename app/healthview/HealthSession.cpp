@@ -198,6 +198,9 @@ struct THealthSession::TImpl {
     listener->OnHeardAfterProof = [this](std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
       Heard(atMs, bytes);
     };
+    // Counted once a second, for the redraw: a window woken for each of a
+    // full line's deliveries would cost more than the counting.
+    listener->HeardOnOwnersTimer();
     try {
       listener->Open();
     } catch (...) {
@@ -279,6 +282,7 @@ struct THealthSession::TImpl {
 
   void Refresh() {
     if (phase != TPhase::kListening || !counter) return;
+    listener->TakeHeard();
     FlushRecording();
     Judge();
     refresh->Start(kRefreshInterval);
@@ -289,6 +293,7 @@ struct THealthSession::TImpl {
     if (phase != TPhase::kListening) return;
     refresh->Stop();
     listenEnd->Stop();
+    listener->TakeHeard();
     report.end = end;
     Judge();
     listener->Close();

@@ -54,17 +54,40 @@ void TLiveListener::OpenAtSearchRate() {
   const std::weak_ptr<bool> alive = alive_;
   const unsigned opening = opening_;
   // On the dispatcher thread: take every unread byte, stamped as it is read,
-  // and hand it to the loop.
+  // queue it in order, and wake the loop to take it, unless the owner takes
+  // what is heard on its own timer.
   dispatcher->AddEventTrigger(this, [this, dispatcher, alive, opening](int notice, std::intptr_t unread,
                                                                         std::intptr_t) {
     if (notice != port::kNoticeDataAvailable || unread <= 0) return;
     const std::int64_t atMs = clock_.NowMs();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(unread));
     if (dispatcher->CopyUnread(bytes.data(), static_cast<int>(unread)) < 0) return;
-    loop_.Post([this, alive, opening, atMs, bytes = std::move(bytes)] {
-      if (alive.lock()) BytesArrived(opening, atMs, bytes);
+    {
+      std::lock_guard lock(queuedMutex_);
+      queued_.push_back({opening, atMs, std::move(bytes)});
+    }
+    if (!wakesForEachDelivery_.load()) return;
+    loop_.Post([this, alive] {
+      if (alive.lock()) TakeQueued();
     });
   });
+}
+
+void TLiveListener::TakeQueued() {
+  std::deque<TQueued> taken;
+  {
+    std::lock_guard lock(queuedMutex_);
+    taken.swap(queued_);
+  }
+  const std::weak_ptr<bool> alive = alive_;
+  for (const TQueued& q : taken) {
+    BytesArrived(q.opening, q.atMs, q.bytes);
+    if (!alive.lock()) return;
+  }
+}
+
+void TLiveListener::TakeHeard() {
+  if (listeningOn_) TakeQueued();
 }
 
 void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes) {
@@ -115,7 +138,8 @@ void TLiveListener::BytesArrived(unsigned opening, std::int64_t atMs, const std:
 
 void TLiveListener::DeviceGone() {
   if (listeningOn_) {
-    // After the proof: told as a result of its own.
+    // After the proof: told as a result of its own, after what came before.
+    TakeQueued();
     Close();
     onResult_(*this, Outcome(TLiveResult::kGone));
     return;
@@ -129,6 +153,7 @@ void TLiveListener::Finish(TLiveResult result) {
   if (result.kind == TLiveResult::kProven && OnHeardAfterProof) {
     silence_->Stop();
     listeningOn_ = true;
+    if (heardOnOwnersTimer_) wakesForEachDelivery_ = false;
   } else {
     Close();
   }

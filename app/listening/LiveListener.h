@@ -7,11 +7,14 @@
 //
 // Runs on the console loop's thread; the port's dispatcher thread only
 // copies and stamps the bytes and posts them there.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,11 +73,20 @@ public:
   // On the loop's thread, each time the port has reopened at the next rate.
   std::function<void()> OnRateSwitched;
   // Set before Open to listen on at the proven rate: on the loop's thread,
-  // each delivery read after the proof, stamped on SteadyClock, until Close.
+  // each delivery read after the proof, stamped on SteadyClock, in order,
+  // until Close.
   std::function<void(std::int64_t atMs, const std::vector<std::uint8_t>& bytes)> OnHeardAfterProof;
+  // Before Open: after the proof the loop is not woken for each delivery
+  // (a full line brings hundreds a second); the owner calls TakeHeard on a
+  // timer of its own, and before it closes the listener. A device that goes
+  // away still has what came before it delivered first.
+  void HeardOnOwnersTimer() { heardOnOwnersTimer_ = true; }
+  // On the loop's thread: OnHeardAfterProof for each delivery queued since.
+  void TakeHeard();
 
 private:
   void OpenAtSearchRate();
+  void TakeQueued();
   void BytesArrived(unsigned opening, std::int64_t atMs, const std::vector<std::uint8_t>& bytes);
   TLiveResult Outcome(TLiveResult::TKind kind) const;
   void Finish(TLiveResult result);
@@ -96,6 +108,16 @@ private:
   bool listeningOn_ = false;  // proven, and the port left open for OnHeardAfterProof
   std::int64_t startMs_ = 0;
   std::unique_ptr<TListenTimer> silence_;
+  // Deliveries from the dispatcher thread, in the order they were read.
+  struct TQueued {
+    unsigned opening;
+    std::int64_t atMs;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::mutex queuedMutex_;
+  std::deque<TQueued> queued_;
+  std::atomic<bool> wakesForEachDelivery_{true};
+  bool heardOnOwnersTimer_ = false;
   // Jobs posted from the dispatcher thread find out whether this still lives:
   // they run on the loop's thread, as the destructor does.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
