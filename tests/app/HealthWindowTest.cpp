@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
@@ -43,7 +44,11 @@ bool Focused(QWidget* control) {
 TEST(HealthWindow, AnAdapterPluggedInAfterOpeningIsSearchedAtTheNextStart) {
   testsupport::TPty com4;
   RunScript([&] {
-    QPointer<platform::THealthWindow> window(OnGui([] { return platform::OpenHealthWindow(std::nullopt, {}); }));
+    // Made, read and let go on the user-interface thread alone: a guarded
+    // pointer's count is not to be shared with the script's thread.
+    QPointer<platform::THealthWindow> window;
+    OnGui([&] { window = platform::OpenHealthWindow(std::nullopt, {}); });
+    const auto letGo = qScopeGuard([&] { OnGui([&] { window.clear(); }); });
     ASSERT_TRUE(WaitUntil([&] { return ButtonOf(window, "Start")->isEnabled(); }));
     EXPECT_TRUE(OnGui([&] { return window->findChild<QPlainTextEdit*>()->toPlainText().contains("No serial port"); }));
     testsupport::TScopedPortMap plugged(testsupport::PortMapText({{4, com4.SlavePath()}}));
@@ -56,7 +61,11 @@ TEST(HealthWindow, AnAdapterPluggedInAfterOpeningIsSearchedAtTheNextStart) {
 
 TEST(HealthWindow, TabGoesThroughTheEnabledControlsEscClosesEnterDoesNot) {
   RunScript([&] {
-    QPointer<platform::THealthWindow> window(OnGui([] { return platform::OpenHealthWindow(std::nullopt, {}); }));
+    // Made, read and let go on the user-interface thread alone: a guarded
+    // pointer's count is not to be shared with the script's thread.
+    QPointer<platform::THealthWindow> window;
+    OnGui([&] { window = platform::OpenHealthWindow(std::nullopt, {}); });
+    const auto letGo = qScopeGuard([&] { OnGui([&] { window.clear(); }); });
     // No port: nothing found at once, Start enabled; Stop, Copy report and
     // Save… not, so Tab passes them by.
     ASSERT_TRUE(WaitUntil([&] { return ButtonOf(window, "Start")->isEnabled(); }));
