@@ -11,26 +11,22 @@
 
 namespace port {
 
-namespace {
-
-struct THandler {
-  const void* key;
-  TEventTriggerProc proc;
-  bool removed = false;  // guarded by the dispatcher's mutex, as are the two below
-  int running = 0;       // notices in progress for this handler
-  std::thread::id runner{};
-};
-
-struct TTimerTrigger {
-  int handle;
-  bool armed = false;
-  std::int64_t startMs = 0;
-  std::int64_t ticks = 0;
-};
-
-}  // namespace
-
 struct TComDispatcher::State {
+  struct THandler {
+    const void* key;
+    TEventTriggerProc proc;
+    bool removed = false;  // guarded by the dispatcher's mutex, as are the two below
+    int running = 0;       // notices in progress for this handler
+    std::thread::id runner{};
+  };
+
+  struct TTimerTrigger {
+    int handle;
+    bool armed = false;
+    std::int64_t startMs = 0;
+    std::int64_t ticks = 0;
+  };
+
   mutable std::mutex mutex;
   std::vector<std::shared_ptr<THandler>> handlers;
   std::vector<TTimerTrigger> triggers;
@@ -94,7 +90,7 @@ namespace {
 // handler runs, since handlers may wait for the user-interface thread.
 template <typename State, typename BeforeEach>
 void Deliver(State& s, int notice, std::intptr_t parameter, BeforeEach beforeEach) {
-  std::vector<std::shared_ptr<THandler>> snapshot;
+  std::vector<std::shared_ptr<typename State::THandler>> snapshot;
   {
     std::lock_guard lock(s.mutex);
     snapshot = s.handlers;
@@ -132,7 +128,7 @@ TComDispatcher::TComDispatcher(const TClock& clock) : state_(std::make_unique<St
 TComDispatcher::~TComDispatcher() = default;
 
 void TComDispatcher::AddEventTrigger(const void* key, TEventTriggerProc proc) {
-  auto handler = std::make_shared<THandler>(THandler{key, std::move(proc)});
+  auto handler = std::make_shared<State::THandler>(State::THandler{key, std::move(proc)});
   std::lock_guard lock(state_->mutex);
   auto& handlers = state_->handlers;
   auto it = std::find_if(handlers.begin(), handlers.end(), [key](const auto& h) { return h->key == key; });
@@ -146,7 +142,7 @@ void TComDispatcher::AddEventTrigger(const void* key, TEventTriggerProc proc) {
 }
 
 void TComDispatcher::RemoveEventTrigger(const void* key) {
-  std::shared_ptr<THandler> handler;
+  std::shared_ptr<State::THandler> handler;
   {
     std::lock_guard lock(state_->mutex);
     auto& handlers = state_->handlers;
@@ -168,7 +164,7 @@ int TComDispatcher::AddTimerTrigger() {
   std::lock_guard lock(state_->mutex);
   if (state_->triggers.size() >= static_cast<std::size_t>(kMaxTimerTriggers)) return ecNoFreeTrigger;
   const int handle = state_->nextHandle++;
-  state_->triggers.push_back(TTimerTrigger{handle});
+  state_->triggers.push_back(State::TTimerTrigger{handle});
   return handle;
 }
 
@@ -249,7 +245,7 @@ void TComDispatcher::Pass() {
   {
     const std::int64_t now = clock_.NowMs();
     std::lock_guard lock(s.mutex);
-    for (TTimerTrigger& t : s.triggers) {
+    for (State::TTimerTrigger& t : s.triggers) {
       if (t.armed && now - t.startMs > t.ticks * kTickMs) {
         t.armed = false;
         expired.push_back(t.handle);
@@ -267,7 +263,7 @@ int TComDispatcher::MillisecondsUntilNextDue() const {
     if (wait < 0 || ms < wait) wait = ms;
   };
   bool running = false;
-  for (const TTimerTrigger& t : state_->triggers) {
+  for (const State::TTimerTrigger& t : state_->triggers) {
     if (!t.armed) continue;
     running = true;
     // Due once strictly more than its ticks have passed.

@@ -14,13 +14,11 @@
 #include <system_error>
 #include <utility>
 
+#include "ThrowErrno.h"
+
 namespace sim {
 
 namespace {
-
-[[noreturn]] void ThrowErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
 
 void MakeRaw(int fd, const std::string& name, bool set4800) {
   termios t{};

@@ -12,15 +12,9 @@
 #include <system_error>
 #include <vector>
 
+#include "ThrowErrno.h"
+
 namespace sim {
-
-namespace {
-
-[[noreturn]] void ThrowErrno(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-}  // namespace
 
 std::optional<speed_t> UnreadLoss::Speed(int fd) {
   termios t{};

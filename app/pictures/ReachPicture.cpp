@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pictures/RoundSteps.h"
+#include "app/pictures/TextSizes.h"
 
 namespace pictures {
 
@@ -19,8 +20,6 @@ using health::TReachKind;
 // close by do not fill the picture as if far.
 constexpr int kMostRings = 5;
 constexpr double kLeastOuterNm = 1.0;
-constexpr double kTitleSize = 16.0;
-constexpr double kLabelSize = 11.0;
 constexpr double kLegendRow = 16.0;
 constexpr double kMarkRadius = 4.5;
 

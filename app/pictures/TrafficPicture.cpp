@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "app/pictures/RoundSteps.h"
+#include "app/pictures/TextSizes.h"
 
 namespace pictures {
 
 namespace {
 
-constexpr double kTitleSize = 16.0;
-constexpr double kLabelSize = 11.0;
 constexpr int kMostTicks = 5;
 constexpr double kMarkHeight = 7.0;
 

@@ -17,12 +17,6 @@ protected:
   void SetUp() override { MapPorts({{3, com3.SlavePath()}}); }
 };
 
-std::vector<std::string> Names(const std::vector<THandled>& handled) {
-  std::vector<std::string> names;
-  for (const THandled& h : handled) names.push_back(h.handler);
-  return names;
-}
-
 }  // namespace
 
 TEST_F(CutLine, TheNextReceiverIsJudgedOnItsOwn) {
@@ -56,7 +50,7 @@ TEST_F(CutLine, TheNextReceiverIsJudgedOnItsOwn) {
       for (const char* line : row.powerUp) bytes += line;
       com3.Write(bytes);
       ExpectBox("Informationen", row.verdict);
-      EXPECT_EQ(Names(Handled()), row.handlers);
+      EXPECT_EQ(HandlerNames(Handled()), row.handlers);
     });
     TearDown();
   }

@@ -103,4 +103,10 @@ void WindowTest::TearDown() {
   platform::SetScreenCursor(platform::crDefault);
 }
 
+std::vector<std::string> HandlerNames(const std::vector<THandled>& handled) {
+  std::vector<std::string> names;
+  for (const THandled& h : handled) names.push_back(h.handler);
+  return names;
+}
+
 }  // namespace guitest

@@ -44,6 +44,9 @@ struct THandled {
   bool checking;  // Timer1 enabled
 };
 
+// The handlers' names, in the order they ran.
+std::vector<std::string> HandlerNames(const std::vector<THandled>& handled);
+
 class WindowTest : public ::testing::Test {
 protected:
   // The map is set before the window starts; ports listed later are added

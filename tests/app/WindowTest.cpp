@@ -22,16 +22,6 @@ using namespace guitest;
 using platform::crDefault;
 using platform::crHourGlass;
 
-namespace {
-
-std::vector<std::string> Names(const std::vector<THandled>& handled) {
-  std::vector<std::string> names;
-  for (const THandled& h : handled) names.push_back(h.handler);
-  return names;
-}
-
-}  // namespace
-
 class Window : public WindowTest {
 protected:
   void SetUp() override { MapPorts({{3, com3.SlavePath()}}); }
@@ -121,7 +111,7 @@ TEST_F(Window, Verdicts) {
       com3.Write(bytes);
       ExpectBox("Informationen", row.verdict);
       const auto handled = Handled();
-      EXPECT_EQ(Names(handled), row.handlers);
+      EXPECT_EQ(HandlerNames(handled), row.handlers);
       // The hourglass from the baud line on, the normal cursor and the
       // timer stopped by the time the box opens.
       if (handled.front().handler == "DataPacket_BaudStringPacket") {
@@ -150,7 +140,7 @@ TEST_F(Window, TwoBaudLinesGiveOneBoxTimedFromTheFirst) {
     if (handled.size() < 2 || handled[1].handler != "DataPacket_BaudStringPacket") {
       GTEST_SKIP() << "the second baud line came after the verdict: the machine was too slow for this check";
     }
-    ASSERT_EQ(Names(handled), (std::vector<std::string>{"DataPacket_BaudStringPacket", "DataPacket_BaudStringPacket",
+    ASSERT_EQ(HandlerNames(handled), (std::vector<std::string>{"DataPacket_BaudStringPacket", "DataPacket_BaudStringPacket",
                                                         "Timer1Timer"}));
     EXPECT_TRUE(handled[1].checking);
     EXPECT_GE(handled[2].at - handled[0].at, 500ms);
@@ -188,7 +178,7 @@ TEST_F(Window, ABaudLineWhileThe38400BoxIsOpenStartsTheNextCheck) {
     com3.Write(kBaudLine);
     ExpectBox("Informationen", k38400);
     const auto handled = Handled();
-    ASSERT_EQ(Names(handled), (std::vector<std::string>{"DataPacket_BaudStringPacket", "Timer1Timer",
+    ASSERT_EQ(HandlerNames(handled), (std::vector<std::string>{"DataPacket_BaudStringPacket", "Timer1Timer",
                                                         "DataPacket_BaudStringPacket", "Timer1Timer"}));
     EXPECT_EQ(handled[2].cursor, crHourGlass);
     EXPECT_EQ(handled[3].cursor, crDefault);
@@ -435,7 +425,7 @@ TEST_F(Window, ADetectorThatTimedOutWatchesAgain) {
       EXPECT_TRUE(OnGui([&] { return (Form1->*row.detector)->Enabled(); }));
       for (const char* line : row.powerUp) com3.Write(line);
       ExpectBox("Informationen", row.verdict);
-      EXPECT_EQ(Names(Handled()).front(), "DataPacket_BaudStringPacket");
+      EXPECT_EQ(HandlerNames(Handled()).front(), "DataPacket_BaudStringPacket");
     });
     TearDown();
   }

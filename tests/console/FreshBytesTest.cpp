@@ -18,14 +18,14 @@ struct TDelivery {
   bool evidence;
 };
 
-struct TCase {
+struct TDeliveriesCase {
   const char* name;
   int rate;
   std::vector<TDelivery> deliveries;
 };
 
 TEST(FreshBytes, EachDeliveryIsEvidenceOnlyWhereTheLineCouldHaveCarriedIt) {
-  const std::vector<TCase> cases = {
+  const std::vector<TDeliveriesCase> cases = {
       {"none within the settling time, however few", 38400, {{5, 1, false}, {20, 1, false}, {49, 1, false}, {51, 1, true}}},
       // At 4800 baud 100 bytes need 208 ms: two sentences in 77 ms were
       // on their way before the switch.
@@ -39,7 +39,7 @@ TEST(FreshBytes, EachDeliveryIsEvidenceOnlyWhereTheLineCouldHaveCarriedIt) {
       {"a delivery may seem up to 2 ms early next to those before; more is not fresh", 38400,
        {{1, 1, false}, {100, 383, true}, {200, 384 + 7, true}, {300, 384 + 8, false}, {400, 384, true}}},
   };
-  for (const TCase& c : cases) {
+  for (const TDeliveriesCase& c : cases) {
     SCOPED_TRACE(c.name);
     listening::TFreshBytes fresh;
     fresh.Switched(c.rate, 1000);

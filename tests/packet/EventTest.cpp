@@ -13,8 +13,7 @@
 namespace packettest {
 namespace {
 
-const std::string kPais = "!PAIS,BAUD,38400\r\n";
-const std::string kRmc = "$GPRMC,000000,V*53\r\n";
+const std::string kShortRmc = "$GPRMC,000000,V*53\r\n";
 
 // Records what reaches the application's exception handler.
 class TAppFailures {
@@ -99,26 +98,26 @@ TEST_F(Events, AnArmingFailureAtTheEventsEndStopsOnlyThatDetector) {
 // Disabling the collector ends its collection: the buffer, its bytes
 // included, goes to the others at once, and it does not take part.
 TEST_F(Events, DisablingTheCollectorOffersItsBytesToTheOthers) {
-  Feed(*form.port, "!PAIS,BAUD,1 " + kRmc.substr(0, 10));
+  Feed(*form.port, "!PAIS,BAUD,1 " + kShortRmc.substr(0, 10));
   ASSERT_EQ(form.Manager()->Collector(), form.baud);
   form.baud->SetEnabled(false);
   EXPECT_EQ(form.Manager()->Collector(), nullptr);
   EXPECT_EQ(form.baud->State(), packet::dsIdle);
   EXPECT_EQ(form.gprmc->State(), packet::dsWaiting);
-  Feed(*form.port, kRmc.substr(10));
-  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", kRmc}}));
+  Feed(*form.port, kShortRmc.substr(10));
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", kShortRmc}}));
 }
 
 // The timer of a collection that ended never fires.
 TEST_F(Events, DestroyingTheCollectorEndsItsCollectionAndStopsItsTimer) {
-  Feed(*form.port, "!PAIS,BAUD,1 " + kRmc.substr(0, 10));
+  Feed(*form.port, "!PAIS,BAUD,1 " + kShortRmc.substr(0, 10));
   ASSERT_EQ(form.Manager()->Collector(), form.baud);
   delete form.baud;
   EXPECT_EQ(form.Manager()->Collector(), nullptr);
-  Feed(*form.port, kRmc.substr(10));
+  Feed(*form.port, kShortRmc.substr(10));
   form.clock.Advance(3000 * port::kTickMs);
   Pass(*form.port);
-  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", kRmc}}));
+  EXPECT_EQ(form.events, (std::vector<TEvent>{{"gprmc", "packet", kShortRmc}}));
 }
 
 TEST_F(Events, ADetectorDestroyedByItsOwnHandlerIsNotTouchedAgain) {

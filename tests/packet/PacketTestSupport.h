@@ -22,6 +22,9 @@
 
 namespace packettest {
 
+// The receiver's power-up sentence at 38400 baud.
+inline const std::string kPais = "!PAIS,BAUD,38400\r\n";
+
 // A port whose device is the test: bytes go in through Feed. A test that runs
 // a feeding thread of its own stops it in StopFeeding, which closing calls.
 // With failToOpen set, opening fails as for a device that is not there.

@@ -20,8 +20,6 @@
 namespace packettest {
 namespace {
 
-const std::string kPais = "!PAIS,BAUD,38400\r\n";
-
 // A dispatcher thread for the fake port: passes whenever bytes are queued.
 class TFeeder {
 public:
